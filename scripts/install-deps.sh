@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quillmoor needs to build, test and run; installs nothing when
+# they are all present. Needs root (or sudo) only when something is missing.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake g++ make pkg-config git
+    nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev libgl-dev libatspi2.0-dev libsystemd-dev
+    # a desktop to run and test on: X server, buses, accessibility, notification daemons
+    xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
+    notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin
+    x11-xserver-utils imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "These packages are missing and this is not root: ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

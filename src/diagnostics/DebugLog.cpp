@@ -1,0 +1,106 @@
+#include "diagnostics/DebugLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace quillmoor {
+
+DebugLog::DebugLog(SystemLog& systemLog, UserFolders& folders, Workspace& workspace,
+                   WallClock& clock, ApplicationBundle& bundle)
+    : systemLog_(systemLog),
+      folders_(folders),
+      workspace_(workspace),
+      clock_(clock),
+      bundle_(bundle) {}
+
+const std::filesystem::path& DebugLog::logFileURL() {
+    if (!logFileURL_) {
+        logFileURL_ = folders_.logFile();
+    }
+    return *logFileURL_;
+}
+
+const std::string& DebugLog::subsystem() {
+    if (!subsystem_) {
+        subsystem_ = bundle_.bundleIdentifier().value_or("Quillmoor");
+    }
+    return *subsystem_;
+}
+
+void DebugLog::emitDebug(const std::string& message) {
+    if (systemLog_.isEnabled(subsystem(), category, LogLevel::debug)) {
+        systemLog_.write(subsystem(), category, LogLevel::debug, message);
+    }
+    appendToLogFile(message);
+}
+
+void DebugLog::logError(std::string_view message) {
+    if (systemLog_.isEnabled(subsystem(), category, LogLevel::error)) {
+        systemLog_.write(subsystem(), category, LogLevel::error, message);
+    }
+    if (active_) {
+        std::string text = "ERROR ";
+        text += message;
+        appendToLogFile(text);
+    }
+}
+
+void DebugLog::ensureLogFile() {
+    const std::string path = logFileURL().string();
+    // O_EXCL: an existing file, whatever it holds, is never touched here.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+void DebugLog::appendToLogFile(std::string_view text) {
+    ensureLogFile();
+    // O_APPEND puts every write at the end of the file as it is at that moment, so nothing
+    // already in the file can be overwritten, even by another writer. No O_CREAT: a file that
+    // vanished between the two calls drops this one record.
+    const int fd = ::open(logFileURL().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    std::string record = iso8601Timestamp(clock_.now());
+    record += ' ';
+    record += text;
+    record += '\n';
+    const char* data = record.data();
+    std::size_t left = record.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            break;  // a failed write loses this record only
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    ::close(fd);
+}
+
+void DebugLog::revealLogFile() {
+    ensureLogFile();
+    workspace_.activateFileViewerSelecting({logFileURL()});
+}
+
+std::string iso8601Timestamp(std::chrono::system_clock::time_point time) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(
+        std::chrono::floor<std::chrono::seconds>(time));
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buffer;
+}
+
+}  // namespace quillmoor

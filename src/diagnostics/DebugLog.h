@@ -1,0 +1,86 @@
+#pragma once
+
+#include <concepts>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ApplicationBundle.h"
+#include "platform/SystemLog.h"
+#include "platform/UserFolders.h"
+#include "platform/WallClock.h"
+#include "platform/Workspace.h"
+
+namespace quillmoor {
+
+// The program's diagnostic messages: the system log (category "mover") and, while the switch
+// is on, a plain text file with one timestamped record per message. The file is only ever
+// appended to, opened and closed per record, so it is complete after every record and a file
+// deleted while running is simply made anew. Nothing here reports a failure to its caller: a
+// record that cannot be written is dropped.
+//
+// One instance serves the whole program; its switch is the process-wide `debugLogActive`.
+class DebugLog {
+public:
+    static constexpr std::string_view category = "mover";
+
+    DebugLog(SystemLog& systemLog, UserFolders& folders, Workspace& workspace, WallClock& clock,
+             ApplicationBundle& bundle);
+
+    // The switch of the debug log: while off, no debug message is produced and nothing is
+    // written to the file.
+    bool debugLogActive() const { return active_; }
+    void setDebugLogActive(bool active) { active_ = active; }
+
+    // A debug message, given as something that builds its text, so that a message costs one
+    // flag test while the switch is off.
+    template <typename Build>
+        requires std::invocable<Build&>
+    void logDebug(Build&& build) {
+        if (!active_) {
+            return;
+        }
+        emitDebug(std::string(build()));
+    }
+    void logDebug(const char* literal) {
+        if (active_) {
+            emitDebug(literal);
+        }
+    }
+
+    // An error message: always to the system log, to the file only while the switch is on.
+    void logError(std::string_view message);
+
+    // Appends "timestamp text\n" to the log file, making the file first when missing.
+    void appendToLogFile(std::string_view text);
+
+    // Makes the log file, empty, when no file is at its path. Missing folders are not made.
+    void ensureLogFile();
+
+    // Makes sure the file exists, then shows it selected in a file viewer.
+    void revealLogFile();
+
+    // Where the log file lives; resolved once.
+    const std::filesystem::path& logFileURL();
+
+    // The system log's subsystem: the bundle identifier, or "Quillmoor" when there is none.
+    const std::string& subsystem();
+
+private:
+    void emitDebug(const std::string& message);
+
+    SystemLog& systemLog_;
+    UserFolders& folders_;
+    Workspace& workspace_;
+    WallClock& clock_;
+    ApplicationBundle& bundle_;
+    bool active_ = false;
+    std::optional<std::filesystem::path> logFileURL_;
+    std::optional<std::string> subsystem_;
+};
+
+// "YYYY-MM-DDTHH:MM:SSZ" in UTC, whole seconds.
+std::string iso8601Timestamp(std::chrono::system_clock::time_point time);
+
+}  // namespace quillmoor

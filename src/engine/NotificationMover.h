@@ -1,0 +1,194 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "diagnostics/DebugLog.h"
+#include "engine/BannerGeometry.h"
+#include "engine/HostState.h"
+#include "engine/Placement.h"
+#include "platform/Desktop.h"
+#include "platform/MainThreadTask.h"
+
+namespace quillmoor {
+
+// Settings keys.
+inline constexpr std::string_view placementKey = "placement";
+inline constexpr std::string_view debugLoggingKey = "debugLoggingEnabled";
+inline constexpr std::string_view bannerGeometryKey = "bannerGeometry";
+
+// Status texts.
+inline constexpr std::string_view statusStarting = "Starting\u2026";
+inline constexpr std::string_view statusAccessRequired = "Accessibility access required";
+inline constexpr std::string_view statusNotRunning = "Notification Center is not running";
+inline constexpr std::string_view statusObserverFailed = "Could not observe Notification Center";
+inline constexpr std::string_view statusWatching = "Watching Notification Center";
+
+inline constexpr std::string_view notificationCenterBundleIdentifier =
+    "com.apple.notificationcenterui";
+
+// Registered on the notification centre's application element, in this order.
+inline constexpr std::array<std::string_view, 4> applicationNotifications = {
+    ax::windowCreated, ax::created, ax::elementDestroyed, ax::childrenChanged};
+// Registered on each of its windows, in this order.
+inline constexpr std::array<std::string_view, 4> windowNotifications = {
+    ax::childrenChanged, ax::created, ax::elementDestroyed, ax::moved};
+
+// The rescan series after an event: a leading delay, then these.
+inline constexpr Milliseconds leadingDelayAfterWindowCreated{0};
+inline constexpr Milliseconds leadingDelayAfterOtherEvent{15};
+inline constexpr std::array<Milliseconds, 3> followUpDelays = {
+    Milliseconds{100}, Milliseconds{350}, Milliseconds{1000}};
+inline constexpr Milliseconds permissionPollInterval{1500};
+inline constexpr Milliseconds reattachDelay{2000};
+
+// A window counts as in place within this distance of its target, on both axes.
+inline constexpr double placementTolerance = 0.5;
+
+// The link to the accessibility list of the privacy settings.
+inline constexpr std::string_view accessibilitySettingsLink =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";
+
+using HostMap = std::unordered_map<AXUIElement, HostState, AXUIElementHash>;
+using WindowSet = std::unordered_set<AXUIElement, AXUIElementHash>;
+
+// The banner placement engine: the user's settings, the attachment to the notification
+// centre and the windows it tracks. Everything runs on the main thread; nothing here blocks
+// on another process beyond the accessibility service's own short call timeout.
+//
+// Always owned by a shared_ptr (see create): its tasks and callbacks hold weak references to
+// it and end when it is gone.
+class NotificationMover : public std::enable_shared_from_this<NotificationMover> {
+public:
+    // The five properties readers can watch.
+    enum class Property { placement, debugLogging, launchAtLogin, isTrusted, status };
+    using Listener = std::function<void(Property)>;
+    using ListenerId = std::uint64_t;
+
+    // Loads the settings from the store and sets the status to "Starting…"; does no engine
+    // work (no attach, no observers, no tasks) and writes nothing back. Sets the debug log's
+    // switch from the stored setting. Both arguments must outlive the mover.
+    static std::shared_ptr<NotificationMover> create(const Desktop& desktop, DebugLog& log);
+
+    NotificationMover(const NotificationMover&) = delete;
+    NotificationMover& operator=(const NotificationMover&) = delete;
+    ~NotificationMover();
+
+    // -- Observable properties. Listeners are told after a change, and only then.
+    Placement placement() const { return placement_; }
+    bool debugLogging() const { return debugLogging_; }
+    bool launchAtLogin() const { return launchAtLogin_; }
+    bool isTrusted() const { return isTrusted_; }
+    const std::string& status() const { return status_; }
+
+    ListenerId addListener(Listener listener);
+    void removeListener(ListenerId id);
+
+    // -- Settings changes, used by the menu.
+    // Persists the placement and re-evaluates every window at once while attached.
+    void setPlacement(Placement value);
+    // Persists the choice and switches the debug log.
+    void setDebugLogging(bool value);
+    // Registers or unregisters the login item; when the service refuses, the property is set
+    // back to what the service reports and the failure is logged.
+    void setLaunchAtLogin(bool value);
+
+    // -- Attachment to the notification centre.
+    // Starts the engine once: system observers, the permission check with prompt, then an
+    // attach or the permission poll. Later calls do nothing.
+    void start();
+    // Cancels the engine's tasks and detaches, putting every moved window back.
+    void stop();
+    void attach(bool force);
+    void detach();
+    void handleEvent(std::string_view notification, const AXUIElement& element);
+    void subscribeWindow(const AXUIElement& window);
+    void schedulePendingEvaluation(Milliseconds leadingDelay);
+    // The application's "AXWindows", then every "AXChildren" element with role "AXWindow"
+    // not already listed. Unreadable attributes give fewer windows, never an error.
+    std::vector<AXUIElement> notificationCenterWindows(const AXUIElement& app);
+
+    // -- System events.
+    void installSystemObservers();
+    void scheduleReattach();
+    void handleScreenChange();
+
+    // -- Evaluation and moving of one host window.
+    void evaluateWindow(const AXUIElement& window);
+    void moveWindow(const AXUIElement& window, HostState& record, const Rect& frame,
+                    const BannerGeometry& geometry);
+    void restoreWindow(const AXUIElement& window, HostState& record);
+    void restoreAllWindows();
+    void rememberGeometry(const BannerGeometry& geometry);
+
+    // -- Diagnostics and menu actions.
+    // Writes a summary and every window's tree to the debug log, whatever the switch says,
+    // then shows the log file.
+    void dumpWindowsToLog();
+    // Opens the system's accessibility settings; uses none of the mover's state.
+    void openAccessibilitySettings();
+
+    // -- Read-only views of the internal state, for the shell and for tests.
+    const HostMap& hosts() const { return hosts_; }
+    const WindowSet& observedWindows() const { return observedWindows_; }
+    bool hasObserver() const { return observer_ != nullptr; }
+    std::optional<ProcessId> observedPID() const { return observedPID_; }
+    const std::optional<AXUIElement>& appElement() const { return appElement_; }
+    const std::optional<BannerGeometry>& cachedGeometry() const { return cachedGeometry_; }
+    const std::optional<TaskHandle>& pendingEvaluation() const { return pendingEvaluation_; }
+    const std::optional<TaskHandle>& permissionTask() const { return permissionTask_; }
+    const std::optional<TaskHandle>& reattachTask() const { return reattachTask_; }
+    std::size_t systemObserverCount() const { return systemObservers_.size(); }
+    DebugLog& log() { return log_; }
+
+private:
+    struct Passkey {};
+
+public:
+    NotificationMover(Passkey, const Desktop& desktop, DebugLog& log);
+
+private:
+    void setIsTrusted(bool value);
+    void setStatus(std::string_view value);
+    void notify(Property property);
+    void applyLaunchAtLogin();
+    void registerNotification(const AXUIElement& element, std::string_view name);
+
+    Desktop desktop_;
+    DebugLog& log_;
+
+    // Observable.
+    Placement placement_ = Placement::topCenter;
+    bool debugLogging_ = false;
+    bool launchAtLogin_ = false;
+    bool isTrusted_ = false;
+    std::string status_{statusStarting};
+
+    // Attachment: observer_, observedPID_ and appElement_ are all present or all absent.
+    std::shared_ptr<AXObserver> observer_;
+    std::optional<ProcessId> observedPID_;
+    std::optional<AXUIElement> appElement_;
+    HostMap hosts_;
+    WindowSet observedWindows_;
+
+    std::optional<TaskHandle> pendingEvaluation_;
+    std::optional<TaskHandle> permissionTask_;
+    std::optional<TaskHandle> reattachTask_;
+
+    std::optional<BannerGeometry> cachedGeometry_;
+    std::vector<std::unique_ptr<SystemObserverToken>> systemObservers_;
+    bool isRevertingLaunchAtLogin_ = false;
+
+    std::vector<std::pair<ListenerId, Listener>> listeners_;
+    ListenerId nextListenerId_ = 1;
+};
+
+}  // namespace quillmoor

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Accessibility.h"
+
+namespace quillmoor {
+
+struct RunningApplication {
+    std::optional<std::string> bundleIdentifier;  // none for processes without one
+    ProcessId processIdentifier = 0;
+};
+
+// The system events the engine reacts to.
+enum class SystemEvent {
+    applicationLaunched,
+    applicationTerminated,
+    didWake,
+    screenParametersChanged,
+};
+
+// Keeps a handler registered; destroying the token unregisters it.
+class SystemObserverToken {
+public:
+    virtual ~SystemObserverToken() = default;
+};
+
+// Running applications, system events, links and the file viewer.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    // The running applications in the platform's order; empty when they cannot be listed.
+    virtual std::vector<RunningApplication> runningApplications() = 0;
+
+    // Calls `handler` on the main thread after each `event`, any sender, until the token is
+    // destroyed. The handler is never called from inside this call.
+    virtual std::unique_ptr<SystemObserverToken> addObserver(SystemEvent event,
+                                                             std::function<void()> handler) = 0;
+
+    // Opens a link with the system's default handler. False when the text is not a link the
+    // platform can parse, or nothing could open it.
+    virtual bool openURL(const std::string& url) = 0;
+
+    // Shows the given files selected in a file-viewer window. Failures are not reported.
+    virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) = 0;
+};
+
+}  // namespace quillmoor
