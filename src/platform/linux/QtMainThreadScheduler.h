@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/MainThreadScheduler.h"
+#include "platform/WallClock.h"
+
+namespace quillmoor::linuxdesktop {
+
+// Main-thread timers on the Qt event loop. Due times are kept on the monotonic clock and one
+// precise QTimer wakes the loop for the earliest, so timers due together run in the order
+// they were made, and a change of the wall clock moves nothing.
+class QtMainThreadScheduler final : public QObject, public MainThreadScheduler, public WallClock {
+public:
+    explicit QtMainThreadScheduler(QObject* parent = nullptr);
+
+    TimerId runAfter(Milliseconds delay, std::function<void()> work) override;
+    void cancel(TimerId id) override;
+    std::chrono::system_clock::time_point now() override {
+        return std::chrono::system_clock::now();
+    }
+
+    std::size_t pendingTimers() const { return timers_.size(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using Key = std::pair<Clock::time_point, TimerId>;
+
+    void runDue();
+    void rearm();
+
+    QTimer wake_;
+    TimerId nextId_ = 1;
+    std::map<Key, std::function<void()>> timers_;
+    std::unordered_map<TimerId, Key> keys_;
+};
+
+}  // namespace quillmoor::linuxdesktop
