@@ -32,9 +32,6 @@ inline constexpr std::string_view statusNotRunning = "Notification Center is not
 inline constexpr std::string_view statusObserverFailed = "Could not observe Notification Center";
 inline constexpr std::string_view statusWatching = "Watching Notification Center";
 
-inline constexpr std::string_view notificationCenterBundleIdentifier =
-    "com.apple.notificationcenterui";
-
 // Registered on the notification centre's application element, in this order.
 inline constexpr std::array<std::string_view, 4> applicationNotifications = {
     ax::windowCreated, ax::created, ax::elementDestroyed, ax::childrenChanged};

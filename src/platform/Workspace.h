@@ -5,11 +5,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Accessibility.h"
 
 namespace quillmoor {
+
+// The bundle identifier under which every platform lists the process that shows the
+// desktop's notification banners (on Linux, the owner of the notification bus name).
+inline constexpr std::string_view notificationCenterBundleIdentifier =
+    "com.apple.notificationcenterui";
 
 struct RunningApplication {
     std::optional<std::string> bundleIdentifier;  // none for processes without one

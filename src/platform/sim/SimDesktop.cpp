@@ -15,13 +15,13 @@ SimDesktop::SimDesktop(std::filesystem::path home)
 
 SimElement& SimDesktop::launchNotificationCenter(ProcessId pid) {
     workspace.applications.push_back(
-        RunningApplication{std::string(notificationCenterBundle), pid});
+        RunningApplication{std::string(notificationCenterBundleIdentifier), pid});
     return accessibility.application(pid);
 }
 
 void SimDesktop::quitNotificationCenter() {
     std::erase_if(workspace.applications, [](const RunningApplication& app) {
-        return app.bundleIdentifier == notificationCenterBundle;
+        return app.bundleIdentifier == notificationCenterBundleIdentifier;
     });
 }
 

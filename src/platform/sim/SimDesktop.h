@@ -11,7 +11,6 @@
 namespace quillmoor::sim {
 
 inline constexpr ProcessId defaultNotificationCenterPid = 501;
-inline constexpr std::string_view notificationCenterBundle = "com.apple.notificationcenterui";
 
 // A whole desktop in memory: every platform service, steered by tests. Starts with one
 // 1440x900 screen (visible frame less a 25-point menu bar and a 70-point dock), trust granted,
