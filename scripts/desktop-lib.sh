@@ -1,0 +1,211 @@
+# Pieces of a private X11 desktop for tests and the demo, to be sourced by bash scripts.
+#
+#   dut_start_desktop WxH [MONITORS]   Xvfb, a private session bus, the AT-SPI bus, fresh
+#                                      HOME and XDG folders; exports what clients need
+#   dut_daemon_path NAME               the executable of a notification daemon
+#   dut_start_daemon NAME              starts it and waits until it owns the bus name
+#   dut_teardown                       ends every process started here and their
+#                                      descendants, and removes the desktop's folder
+#
+# Every process is started in a session of its own so that teardown can end it with
+# everything it spawned, by process group, and a walk of /proc catches descendants that
+# left their group. Nothing is ever ended by name.
+
+dut_pids=()
+DUT_DIR=""
+
+dut_log() { echo "desktop-under-test: $*" >&2; }
+
+dut_daemon_path() {
+    local candidate
+    case "$1" in
+    notification-daemon) candidate=/usr/lib/notification-daemon/notification-daemon ;;
+    xfce4-notifyd)
+        for candidate in /usr/lib/*/xfce4/notifyd/xfce4-notifyd /usr/lib/xfce4/notifyd/xfce4-notifyd; do
+            [ -x "$candidate" ] && break
+        done
+        ;;
+    mate-notification-daemon) candidate=/usr/lib/mate-notification-daemon/mate-notification-daemon ;;
+    *) dut_log "unknown daemon $1"; return 1 ;;
+    esac
+    if [ ! -x "$candidate" ]; then
+        dut_log "$1 is not installed (scripts/install-deps.sh installs it)"
+        return 1
+    fi
+    echo "$candidate"
+}
+
+# Waits up to $2 seconds (default 10) until the session bus name $1 has an owner.
+dut_wait_for_name() {
+    local name="$1" limit="${2:-10}" i
+    for ((i = 0; i < limit * 20; i++)); do
+        if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner "string:$name" 2>/dev/null | grep -q 'boolean true'; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    dut_log "no owner for $name after ${limit}s"
+    return 1
+}
+
+# Starts "$@" in a new session, records its id, and leaves it in $dut_last_pid.
+dut_spawn() {
+    setsid "$@" &
+    dut_last_pid=$!
+    dut_pids+=("$dut_last_pid")
+}
+
+dut_start_desktop() {
+    local screen="$1" monitors="${2:-}"
+    DUT_DIR="$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-desktop-XXXXXX")"
+    export QUILLMOOR_DESKTOP_DIR="$DUT_DIR"
+    mkdir -p "$DUT_DIR/home" "$DUT_DIR/config" "$DUT_DIR/state" "$DUT_DIR/data" \
+        "$DUT_DIR/cache" "$DUT_DIR/services"
+    install -d -m 0700 "$DUT_DIR/runtime"
+    export HOME="$DUT_DIR/home" XDG_CONFIG_HOME="$DUT_DIR/config" XDG_STATE_HOME="$DUT_DIR/state"
+    export XDG_DATA_HOME="$DUT_DIR/data" XDG_CACHE_HOME="$DUT_DIR/cache"
+    export XDG_RUNTIME_DIR="$DUT_DIR/runtime"
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE SESSION_MANAGER
+    export XDG_SESSION_TYPE=x11 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
+    export GTK_A11Y=atspi
+
+    # The X server picks a free display itself and writes its number to fd 3.
+    dut_spawn Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
+        3>"$DUT_DIR/display" 2>"$DUT_DIR/xvfb.log"
+    local i
+    for ((i = 0; i < 200; i++)); do
+        [ -s "$DUT_DIR/display" ] && break
+        sleep 0.05
+    done
+    if [ ! -s "$DUT_DIR/display" ]; then
+        dut_log "Xvfb did not start: $(cat "$DUT_DIR/xvfb.log")"
+        return 1
+    fi
+    export DISPLAY=":$(tr -d '\n' <"$DUT_DIR/display")"
+
+    if [ -n "$monitors" ]; then
+        dut_set_monitors "$monitors"
+    fi
+
+    # Only the services the desktop itself needs are activatable.
+    local service
+    for service in org.a11y.Bus ca.desrt.dconf org.xfce.Xfconf; do
+        if [ -f "/usr/share/dbus-1/services/$service.service" ]; then
+            cp "/usr/share/dbus-1/services/$service.service" "$DUT_DIR/services/"
+        fi
+    done
+    cat >"$DUT_DIR/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$DUT_DIR/runtime</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$DUT_DIR/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    dut_spawn dbus-daemon --config-file="$DUT_DIR/bus.conf" --nofork --nopidfile \
+        --print-address=4 4>"$DUT_DIR/bus-address" 2>"$DUT_DIR/bus.log"
+    for ((i = 0; i < 200; i++)); do
+        [ -s "$DUT_DIR/bus-address" ] && break
+        sleep 0.05
+    done
+    if [ ! -s "$DUT_DIR/bus-address" ]; then
+        dut_log "the session bus did not start"
+        return 1
+    fi
+    DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$DUT_DIR/bus-address")"
+    export DBUS_SESSION_BUS_ADDRESS
+
+    dut_spawn /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$DUT_DIR/a11y.log"
+    dut_wait_for_name org.a11y.Bus 10
+}
+
+# "name:WxH+X+Y;..." -> one RandR monitor each. Xvfb's single output keeps a monitor of its
+# own covering the whole screen; the first monitor given takes its place as the primary.
+dut_set_monitors() {
+    local spec="$1" entry name geometry w h x y first=1
+    local IFS=';'
+    for entry in $spec; do
+        name="${entry%%:*}"
+        geometry="${entry#*:}"
+        if [[ ! "$geometry" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+            dut_log "bad monitor $entry"
+            return 1
+        fi
+        w="${BASH_REMATCH[1]}" h="${BASH_REMATCH[2]}" x="${BASH_REMATCH[3]}" y="${BASH_REMATCH[4]}"
+        if ((first)); then
+            xrandr --setmonitor "$name" "$w/$((w / 4))x$h/$((h / 4))+$x+$y" screen >/dev/null
+            first=0
+        else
+            xrandr --setmonitor "$name" "$w/$((w / 4))x$h/$((h / 4))+$x+$y" none >/dev/null
+        fi
+    done
+}
+
+dut_start_daemon() {
+    local path
+    path="$(dut_daemon_path "$1")"
+    dut_spawn "$path"
+    export QUILLMOOR_TEST_DAEMON="$path" QUILLMOOR_TEST_DAEMON_PID="$dut_last_pid"
+    dut_wait_for_name org.freedesktop.Notifications 10
+}
+
+# Every descendant of process $1, children before grandchildren.
+dut_descendants() {
+    ps -eo pid=,ppid= | awk -v root="$1" '
+        { parent[$1] = $2; pids[NR] = $1 }
+        END {
+            mark[root] = 1; changed = 1
+            while (changed) {
+                changed = 0
+                for (i in pids) {
+                    p = pids[i]
+                    if (!(p in mark) && (parent[p] in mark)) { mark[p] = 1; changed = 1 }
+                }
+            }
+            for (p in mark) if (p != root) print p
+        }'
+}
+
+dut_teardown() {
+    local status=$? pid leftovers
+    leftovers="$(dut_descendants $$ | grep -vx "$BASHPID" || true)"
+    for pid in "${dut_pids[@]}"; do
+        kill -TERM -- "-$pid" 2>/dev/null || true
+        kill -CONT -- "-$pid" 2>/dev/null || true
+    done
+    for pid in $leftovers; do
+        kill -TERM "$pid" 2>/dev/null || true
+        kill -CONT "$pid" 2>/dev/null || true
+    done
+    local i alive
+    for ((i = 0; i < 40; i++)); do
+        alive=0
+        for pid in "${dut_pids[@]}" $leftovers; do
+            if kill -0 "$pid" 2>/dev/null; then
+                alive=1
+                break
+            fi
+        done
+        ((alive)) || break
+        sleep 0.05
+    done
+    for pid in "${dut_pids[@]}"; do
+        kill -KILL -- "-$pid" 2>/dev/null || true
+    done
+    for pid in $leftovers; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    if [ -n "$DUT_DIR" ] && [ -d "$DUT_DIR" ]; then
+        rm -rf "$DUT_DIR"
+    fi
+    return "$status"
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs one command inside a private X11 desktop made for it, and tears the desktop down again
+# when the command ends, fails or is interrupted:
+#
+#   scripts/desktop-under-test.sh [options] -- command [arguments...]
+#
+#   --screen WxH         size of the X screen (default 1440x900)
+#   --monitors SPEC      RandR monitors to split the screen into, ";"-separated
+#                        "name:WxH+X+Y" (for example "left:1440x900+0+0;right:1280x900+1440+0")
+#   --daemon NAME        notification daemon to start: notification-daemon, xfce4-notifyd,
+#                        mate-notification-daemon or none (default none)
+#
+# The desktop: Xvfb on a free display, a private D-Bus session bus whose only activatable
+# services are the accessibility bus and the settings stores the daemons need (so nothing
+# starts a notification daemon behind a test's back), the AT-SPI bus, and a fresh HOME and XDG
+# folders. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, HOME, XDG_*_HOME,
+# XDG_RUNTIME_DIR, and QUILLMOOR_DESKTOP_DIR (the desktop's own folder, removed at the end),
+# and its exit status is this script's. Sourcing scripts/desktop-lib.sh gives the same pieces
+# one by one.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=desktop-lib.sh
+source "$here/desktop-lib.sh"
+
+screen=1440x900
+monitors=""
+daemon=none
+while (($#)); do
+    case "$1" in
+    --screen) screen="$2"; shift 2 ;;
+    --monitors) monitors="$2"; shift 2 ;;
+    --daemon) daemon="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) echo "desktop-under-test: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+if (($# == 0)); then
+    echo "usage: $0 [--screen WxH] [--monitors SPEC] [--daemon NAME] -- command..." >&2
+    exit 2
+fi
+
+trap 'dut_teardown' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+dut_start_desktop "$screen" "$monitors"
+if [ "$daemon" != none ]; then
+    dut_start_daemon "$daemon"
+fi
+
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,0 +1,293 @@
+#include "platform/linux/AtspiClient.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+const AtspiObject* asObject(AtspiAccessible* accessible) {
+    // An AtspiAccessible begins with its AtspiObject, as the library's own cast macro assumes.
+    return reinterpret_cast<const AtspiObject*>(accessible);
+}
+
+// Whether the process is stopped by a signal or a tracer, from the state field of
+// /proc/PID/stat (after the parenthesised command name, which may itself hold parentheses).
+bool isStopped(ProcessId pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) {
+        return false;
+    }
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size()) {
+        return false;
+    }
+    const char state = line[close + 2];
+    return state == 'T' || state == 't';
+}
+
+std::string takeString(gchar* text) {
+    std::string result = text != nullptr ? text : "";
+    g_free(text);
+    return result;
+}
+}  // namespace
+
+std::string busNameOf(AtspiAccessible* accessible) {
+    const AtspiObject* object = asObject(accessible);
+    if (object == nullptr || object->app == nullptr || object->app->bus_name == nullptr) {
+        return {};
+    }
+    return object->app->bus_name;
+}
+
+std::string objectPathOf(AtspiAccessible* accessible) {
+    const AtspiObject* object = asObject(accessible);
+    return object != nullptr && object->path != nullptr ? object->path : "";
+}
+
+AtspiClient::AtspiClient(Settings settings) : settings_(settings) {}
+
+AtspiClient::~AtspiClient() = default;
+
+void AtspiClient::report(LogLevel level, const std::string& message) {
+    if (diagnostic_) {
+        diagnostic_(level, message);
+    }
+}
+
+bool AtspiClient::registryAnswers() {
+    if (!connected_) {
+        // 0: connected now; 1: connected before (another part of the process did it).
+        const int result = atspi_init();
+        if (result != 0 && result != 1) {
+            return false;
+        }
+        const int timeout = static_cast<int>(settings_.callTimeout.count());
+        // Without this libatspi waits up to 15 s on an application in its first minutes.
+        atspi_set_timeout(timeout, timeout);
+        connected_ = true;
+    }
+    AtspiRef desktop = AtspiRef::adopt(atspi_get_desktop(0));
+    if (!desktop) {
+        return false;
+    }
+    GErrorSlot error;
+    const int count = atspi_accessible_get_child_count(desktop.get(), error.out());
+    return !error && count >= 0;
+}
+
+AtspiRef AtspiClient::applicationForProcess(ProcessId pid) {
+    if (!connected_ && !registryAnswers()) {
+        return {};
+    }
+    AtspiRef desktop = AtspiRef::adopt(atspi_get_desktop(0));
+    if (!desktop) {
+        return {};
+    }
+    GErrorSlot error;
+    const int count = atspi_accessible_get_child_count(desktop.get(), error.out());
+    for (int i = 0; i < count && !error; ++i) {
+        AtspiRef app =
+            AtspiRef::adopt(atspi_accessible_get_child_at_index(desktop.get(), i, error.out()));
+        if (error || !app) {
+            error.clear();
+            continue;
+        }
+        const std::string bus = busNameOf(app.get());
+        auto known = pidOfBusName_.find(bus);
+        if (known == pidOfBusName_.end()) {
+            // Asks the accessibility bus, not the application, so a hung process costs nothing.
+            const guint owner = atspi_accessible_get_process_id(app.get(), error.out());
+            if (error) {
+                error.clear();
+                continue;
+            }
+            known = pidOfBusName_.emplace(bus, static_cast<ProcessId>(owner)).first;
+        }
+        if (known->second == pid) {
+            return app;
+        }
+    }
+    return {};
+}
+
+bool AtspiClient::isPaused(ProcessId pid) {
+    if (pid > 0 && isStopped(pid)) {
+        return true;
+    }
+    const auto it = pausedUntil_.find(pid);
+    if (it == pausedUntil_.end()) {
+        return false;
+    }
+    if (Clock::now() >= it->second) {
+        pausedUntil_.erase(it);
+        return false;
+    }
+    return true;
+}
+
+bool AtspiClient::begin(ProcessId pid) {
+    if (!connected_) {
+        return false;
+    }
+    return !isPaused(pid);
+}
+
+CallOutcome AtspiClient::finish(ProcessId pid, Clock::time_point started, const GErrorSlot& error,
+                                bool failed) {
+    if (!error && !failed) {
+        return CallOutcome::ok;
+    }
+    if (Clock::now() - started >= settings_.callTimeout) {
+        pausedUntil_[pid] = Clock::now() + settings_.pauseAfterTimeout;
+        std::ostringstream text;
+        text << "process " << pid << " did not answer an accessibility call within "
+             << settings_.callTimeout.count() << " ms; calls paused for "
+             << settings_.pauseAfterTimeout.count() << " ms";
+        report(LogLevel::debug, text.str());
+        return CallOutcome::unresponsive;
+    }
+    return CallOutcome::failed;
+}
+
+CallResult<int> AtspiClient::childCount(AtspiAccessible* accessible, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, 0};
+    }
+    const auto started = Clock::now();
+    GErrorSlot error;
+    const int count = atspi_accessible_get_child_count(accessible, error.out());
+    return {finish(pid, started, error, count < 0), count < 0 ? 0 : count};
+}
+
+CallResult<AtspiRef> AtspiClient::childAt(AtspiAccessible* accessible, int index, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, {}};
+    }
+    const auto started = Clock::now();
+    GErrorSlot error;
+    AtspiRef child =
+        AtspiRef::adopt(atspi_accessible_get_child_at_index(accessible, index, error.out()));
+    const bool failed = !child;
+    return {finish(pid, started, error, failed), std::move(child)};
+}
+
+CallResult<AtspiRole> AtspiClient::role(AtspiAccessible* accessible, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, ATSPI_ROLE_INVALID};
+    }
+    const auto started = Clock::now();
+    GErrorSlot error;
+    const AtspiRole role = atspi_accessible_get_role(accessible, error.out());
+    return {finish(pid, started, error, false), role};
+}
+
+CallResult<bool> AtspiClient::isShowing(AtspiAccessible* accessible, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, false};
+    }
+    const auto started = Clock::now();
+    // libatspi answers from its cache when it can; a failed call reads as a defunct element.
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    if (states == nullptr) {
+        return {finish(pid, started, GErrorSlot{}, true), false};
+    }
+    const bool defunct = atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
+    const bool showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING) ||
+                         atspi_state_set_contains(states, ATSPI_STATE_VISIBLE);
+    g_object_unref(states);
+    return {finish(pid, started, GErrorSlot{}, defunct), showing && !defunct};
+}
+
+CallResult<std::optional<std::string>> AtspiClient::attribute(AtspiAccessible* accessible,
+                                                              const char* name, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, std::nullopt};
+    }
+    const auto started = Clock::now();
+    GErrorSlot error;
+    GHashTable* attributes = atspi_accessible_get_attributes(accessible, error.out());
+    std::optional<std::string> value;
+    if (attributes != nullptr) {
+        if (const auto* text = static_cast<const char*>(g_hash_table_lookup(attributes, name))) {
+            value = text;
+        }
+        g_hash_table_unref(attributes);
+    }
+    return {finish(pid, started, error, false), std::move(value)};
+}
+
+CallResult<std::string> AtspiClient::name(AtspiAccessible* accessible, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, {}};
+    }
+    const auto started = Clock::now();
+    GErrorSlot error;
+    std::string text = takeString(atspi_accessible_get_name(accessible, error.out()));
+    return {finish(pid, started, error, false), std::move(text)};
+}
+
+CallResult<std::string> AtspiClient::description(AtspiAccessible* accessible, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, {}};
+    }
+    const auto started = Clock::now();
+    GErrorSlot error;
+    std::string text = takeString(atspi_accessible_get_description(accessible, error.out()));
+    return {finish(pid, started, error, false), std::move(text)};
+}
+
+CallResult<std::string> AtspiClient::accessibleId(AtspiAccessible* accessible, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, {}};
+    }
+    const auto started = Clock::now();
+    GErrorSlot error;
+    std::string text = takeString(atspi_accessible_get_accessible_id(accessible, error.out()));
+    return {finish(pid, started, error, false), std::move(text)};
+}
+
+CallResult<Rect> AtspiClient::extents(AtspiAccessible* accessible, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, {}};
+    }
+    const auto started = Clock::now();
+    GObjectRef<AtspiComponent> component =
+        GObjectRef<AtspiComponent>::adopt(atspi_accessible_get_component_iface(accessible));
+    if (!component) {
+        return {finish(pid, started, GErrorSlot{}, true), {}};
+    }
+    GErrorSlot error;
+    AtspiRect* rect =
+        atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, error.out());
+    Rect result;
+    if (rect != nullptr) {
+        result = Rect::make(rect->x, rect->y, rect->width, rect->height);
+        g_boxed_free(atspi_rect_get_type(), rect);
+    }
+    return {finish(pid, started, error, rect == nullptr), result};
+}
+
+CallResult<bool> AtspiClient::setPosition(AtspiAccessible* accessible, Point root, ProcessId pid) {
+    if (!begin(pid)) {
+        return {CallOutcome::unresponsive, false};
+    }
+    const auto started = Clock::now();
+    GObjectRef<AtspiComponent> component =
+        GObjectRef<AtspiComponent>::adopt(atspi_accessible_get_component_iface(accessible));
+    if (!component) {
+        return {finish(pid, started, GErrorSlot{}, true), false};
+    }
+    GErrorSlot error;
+    const gboolean moved = atspi_component_set_position(
+        component.get(), static_cast<gint>(std::lround(root.x)),
+        static_cast<gint>(std::lround(root.y)), ATSPI_COORD_TYPE_SCREEN, error.out());
+    return {finish(pid, started, error, !moved), moved != FALSE};
+}
+
+}  // namespace quillmoor::linuxdesktop

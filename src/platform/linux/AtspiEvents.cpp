@@ -1,0 +1,75 @@
+#include "platform/linux/AtspiEvents.h"
+
+#include <array>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+// Windows shown and closed, children of the application added and removed, and size and
+// visibility changes of windows. GTK reports no event when a window only moves.
+constexpr std::array<const char*, 6> eventTypes = {
+    "window:create",
+    "window:destroy",
+    "object:children-changed",
+    "object:bounds-changed",
+    "object:state-changed:showing",
+    "object:state-changed:visible",
+};
+}  // namespace
+
+AtspiEvents::AtspiEvents(MainThreadScheduler& scheduler, Filter filter, Handler handler)
+    : scheduler_(scheduler), filter_(std::move(filter)), handler_(std::move(handler)) {}
+
+AtspiEvents::~AtspiEvents() {
+    if (flushTimer_) {
+        scheduler_.cancel(*flushTimer_);
+    }
+    if (listener_ != nullptr) {
+        for (const std::string& type : registered_) {
+            GErrorSlot error;
+            atspi_event_listener_deregister(listener_, type.c_str(), error.out());
+        }
+        g_object_unref(listener_);
+    }
+}
+
+bool AtspiEvents::start() {
+    if (listener_ != nullptr) {
+        return !registered_.empty();
+    }
+    listener_ = atspi_event_listener_new(&AtspiEvents::onEvent, this, nullptr);
+    if (listener_ == nullptr) {
+        return false;
+    }
+    for (const char* type : eventTypes) {
+        GErrorSlot error;
+        if (atspi_event_listener_register(listener_, type, error.out())) {
+            registered_.emplace_back(type);
+        }
+    }
+    return !registered_.empty();
+}
+
+void AtspiEvents::onEvent(AtspiEvent* event, void* self) {
+    auto* events = static_cast<AtspiEvents*>(self);
+    if (event->source != nullptr && event->type != nullptr && events->queue_.size() < maxQueued &&
+        events->filter_(busNameOf(event->source), event->type)) {
+        events->queue_.push_back(AtspiEventRecord{event->type, AtspiRef::share(event->source)});
+        if (!events->flushTimer_) {
+            events->flushTimer_ =
+                events->scheduler_.runAfter(Milliseconds{0}, [events] { events->flush(); });
+        }
+    }
+    g_boxed_free(atspi_event_get_type(), event);
+}
+
+void AtspiEvents::flush() {
+    flushTimer_.reset();
+    std::vector<AtspiEventRecord> batch;
+    batch.swap(queue_);
+    if (!batch.empty()) {
+        handler_(std::move(batch));
+    }
+}
+
+}  // namespace quillmoor::linuxdesktop

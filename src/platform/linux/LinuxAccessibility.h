@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Accessibility.h"
+#include "platform/MainThreadScheduler.h"
+#include "platform/linux/AtspiClient.h"
+#include "platform/linux/AtspiEvents.h"
+#include "platform/linux/BannerHosts.h"
+#include "platform/linux/Diagnostics.h"
+#include "platform/linux/LinuxElement.h"
+#include "platform/linux/ObserverHub.h"
+#include "platform/linux/ScreenLayout.h"
+
+namespace quillmoor::linuxdesktop {
+
+// The accessibility service over AT-SPI, presenting a notification daemon in the engine's
+// terms. The application element of the daemon's process lists one host window per screen
+// ("AXWindows" and "AXChildren", role "AXWindow", the screen's size, settable
+// "AXPosition"); a host's children are the daemon's banner windows on that screen, each an
+// element with the subrole "AXNotificationCenterBanner" whose own children are what the
+// daemon put inside it. Setting a host's position moves its banners with it (BannerHosts).
+// Every other element is the AT-SPI element itself, its role named the platform's way.
+//
+// All positions are in the engine's top-left space. Calls into the daemon are short
+// (AtspiClient); a daemon that does not answer gives ax::cannotComplete.
+class LinuxAccessibility final : public Accessibility {
+  public:
+    static constexpr std::string_view bannerSubrole = "AXNotificationCenterBanner";
+    // At most this many children of one element are read; the rest of a huge tree is left out.
+    static constexpr int maxChildren = 512;
+
+    LinuxAccessibility(AtspiClient& client, MainThreadScheduler& scheduler,
+                       const DiagnosticSink& diagnostics);
+    ~LinuxAccessibility() override;
+
+    // The display list changed: hosts follow the screens, before the engine hears of it.
+    void setLayout(const ScreenLayout& layout);
+
+    bool isProcessTrusted(bool prompt) override;
+    AXUIElement createApplication(ProcessId pid) override;
+    AXResult<std::shared_ptr<AXObserver>> createObserver(ProcessId pid,
+                                                         AXObserverCallback callback) override;
+    AXResult<AXAttributeValue> copyAttributeValue(const AXUIElement& element,
+                                                  std::string_view attribute) override;
+    AXResult<bool> isAttributeSettable(const AXUIElement& element,
+                                       std::string_view attribute) override;
+    std::optional<AXValue> createPointValue(Point point) override;
+    AXError setAttributeValue(const AXUIElement& element, std::string_view attribute,
+                              const AXValue& value) override;
+
+  private:
+    BannerHosts& daemon(ProcessId pid);
+    // Re-reads the daemon's windows unless that was done a moment ago.
+    void refresh(BannerHosts& hosts, bool force);
+    void announce(BannerHosts& hosts, BannerHosts::Changes changes);
+    void onEvents(std::vector<AtspiEventRecord> events);
+    bool wantsEventsFrom(const std::string& busName) const;
+
+    AXResult<AXAttributeValue> applicationAttribute(const LinuxElement& element,
+                                                    std::string_view attribute);
+    AXResult<AXAttributeValue> hostAttribute(const LinuxElement& element,
+                                             std::string_view attribute);
+    AXResult<AXAttributeValue> accessibleAttribute(const LinuxElement& element,
+                                                   std::string_view attribute);
+    AXResult<AXAttributeValue> children(const LinuxElement& element);
+    AXResult<AXAttributeValue> text(CallResult<std::string> result);
+
+    AtspiClient& client_;
+    const DiagnosticSink& diagnostics_;
+    ObserverHub hub_;
+    AtspiEvents events_;
+    ScreenLayout layout_;
+    std::map<ProcessId, std::unique_ptr<BannerHosts>> daemons_;
+    std::map<ProcessId, std::chrono::steady_clock::time_point> lastRefresh_;
+};
+
+}  // namespace quillmoor::linuxdesktop
