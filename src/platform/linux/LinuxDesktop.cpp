@@ -1,0 +1,63 @@
+#include "platform/linux/LinuxDesktop.h"
+
+#include <QCoreApplication>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+std::filesystem::path runningExecutable() {
+    const QString path = QCoreApplication::applicationFilePath();
+    return std::filesystem::path(path.isEmpty() ? std::string("quillmoor") : path.toStdString());
+}
+}  // namespace
+
+LinuxDesktop::LinuxDesktop() : LinuxDesktop(Options{}) {}
+
+LinuxDesktop::LinuxDesktop(Options options)
+    : scheduler_(std::make_unique<QtMainThreadScheduler>()),
+      systemLog_(std::make_unique<JournalSystemLog>()),
+      client_(std::make_unique<AtspiClient>(options.accessibilityCalls)),
+      screens_(std::make_unique<QtScreens>()),
+      accessibility_(std::make_unique<LinuxAccessibility>(*client_, *scheduler_, diagnostics_)),
+      workspace_(std::make_unique<LinuxWorkspace>(diagnostics_)),
+      settings_(std::make_unique<IniSettingsStore>(options.settingsFile, diagnostics_)),
+      loginItems_(std::make_unique<XdgAutostart>(options.autostartEntry, options.executable.empty()
+                                                                             ? runningExecutable()
+                                                                             : options.executable)),
+      notifications_(std::make_unique<DBusNotificationCenter>()),
+      bundle_(std::make_unique<LinuxBundle>()),
+      folders_(std::make_unique<XdgUserFolders>()),
+      desktop_{*accessibility_, *workspace_, *screens_, *settings_,  *loginItems_, *notifications_,
+               *systemLog_,     *bundle_,    *folders_, *scheduler_, *scheduler_} {
+    setDiagnostics(nullptr);
+    client_->setDiagnostics([this](LogLevel level, const std::string& message) {
+        if (diagnostics_) {
+            diagnostics_(level, message);
+        }
+    });
+    accessibility_->setLayout(screens_->layout());
+    screens_->setChangeHandler([this] { screensChanged(); });
+}
+
+LinuxDesktop::~LinuxDesktop() = default;
+
+void LinuxDesktop::setDiagnostics(DiagnosticSink sink) {
+    if (sink) {
+        diagnostics_ = std::move(sink);
+        return;
+    }
+    JournalSystemLog* log = systemLog_.get();
+    diagnostics_ = [log](LogLevel level, const std::string& message) {
+        if (level == LogLevel::error) {
+            log->write("Quillmoor", "desktop", level, message);
+        }
+    };
+}
+
+void LinuxDesktop::screensChanged() {
+    // The hosts follow the screens first, so that the engine's re-evaluation sees them.
+    accessibility_->setLayout(screens_->layout());
+    workspace_->post(SystemEvent::screenParametersChanged);
+}
+
+}  // namespace quillmoor::linuxdesktop

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/Desktop.h"
+#include "platform/linux/AtspiClient.h"
+#include "platform/linux/DBusNotificationCenter.h"
+#include "platform/linux/Diagnostics.h"
+#include "platform/linux/IniSettingsStore.h"
+#include "platform/linux/JournalSystemLog.h"
+#include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxBundle.h"
+#include "platform/linux/LinuxWorkspace.h"
+#include "platform/linux/QtMainThreadScheduler.h"
+#include "platform/linux/QtScreens.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/XdgUserFolders.h"
+
+namespace quillmoor::linuxdesktop {
+
+// The real desktop of an X11 session: owns every platform service and hands them out as one
+// Desktop. Make it on the main thread after the QGuiApplication (or QApplication), and keep
+// it until everything that was given the Desktop is gone.
+//
+// Wayland sessions do not let one client move another's windows; this is for X11 (Qt's xcb
+// platform).
+class LinuxDesktop {
+  public:
+    struct Options {
+        std::filesystem::path settingsFile = IniSettingsStore::defaultPath();
+        std::filesystem::path autostartEntry = XdgAutostart::defaultEntryPath();
+        // The program an autostart entry starts; the running executable when empty.
+        std::filesystem::path executable;
+        AtspiClient::Settings accessibilityCalls{};
+    };
+
+    LinuxDesktop();
+    explicit LinuxDesktop(Options options);
+    ~LinuxDesktop();
+    LinuxDesktop(const LinuxDesktop&) = delete;
+    LinuxDesktop& operator=(const LinuxDesktop&) = delete;
+
+    const Desktop& desktop() const { return desktop_; }
+
+    // Where the layer's own troubles go; by default errors reach the system log.
+    void setDiagnostics(DiagnosticSink sink);
+
+    LinuxAccessibility& accessibility() { return *accessibility_; }
+    LinuxWorkspace& workspace() { return *workspace_; }
+    QtScreens& screens() { return *screens_; }
+    IniSettingsStore& settings() { return *settings_; }
+    XdgAutostart& loginItems() { return *loginItems_; }
+    QtMainThreadScheduler& scheduler() { return *scheduler_; }
+
+  private:
+    void screensChanged();
+
+    DiagnosticSink diagnostics_;
+    std::unique_ptr<QtMainThreadScheduler> scheduler_;
+    std::unique_ptr<JournalSystemLog> systemLog_;
+    std::unique_ptr<AtspiClient> client_;
+    std::unique_ptr<QtScreens> screens_;
+    std::unique_ptr<LinuxAccessibility> accessibility_;
+    std::unique_ptr<LinuxWorkspace> workspace_;
+    std::unique_ptr<IniSettingsStore> settings_;
+    std::unique_ptr<XdgAutostart> loginItems_;
+    std::unique_ptr<DBusNotificationCenter> notifications_;
+    std::unique_ptr<LinuxBundle> bundle_;
+    std::unique_ptr<XdgUserFolders> folders_;
+    Desktop desktop_;
+};
+
+}  // namespace quillmoor::linuxdesktop

@@ -1,0 +1,205 @@
+#include "platform/linux/LinuxWorkspace.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QUrl>
+#include <array>
+#include <cstdlib>
+
+namespace quillmoor::linuxdesktop {
+
+struct LinuxWorkspace::Handlers {
+    struct Entry {
+        std::uint64_t id;
+        SystemEvent event;
+        std::function<void()> handler;
+    };
+    std::vector<Entry> entries;
+    std::uint64_t nextId = 1;
+};
+
+namespace {
+class Token final : public SystemObserverToken {
+  public:
+    Token(std::weak_ptr<void> owner, std::function<void()> remove)
+        : owner_(std::move(owner)), remove_(std::move(remove)) {}
+    ~Token() override {
+        if (!owner_.expired()) {
+            remove_();
+        }
+    }
+
+  private:
+    std::weak_ptr<void> owner_;
+    std::function<void()> remove_;
+};
+
+struct SettingsProgram {
+    const char* desktop;  // as named in XDG_CURRENT_DESKTOP
+    const char* program;
+    const char* argument;  // none when empty
+};
+
+// The accessibility settings of the desktops that have them, each desktop's own first.
+constexpr std::array<SettingsProgram, 7> accessibilitySettings = {{
+    {"GNOME", "gnome-control-center", "universal-access"},
+    {"KDE", "systemsettings", "kcm_access"},
+    {"KDE", "systemsettings5", "kcm_access"},
+    {"XFCE", "xfce4-accessibility-settings", ""},
+    {"MATE", "mate-at-properties", ""},
+    {"X-Cinnamon", "cinnamon-settings", "universal-access"},
+    {"Budgie", "gnome-control-center", "universal-access"},
+}};
+
+QStringList currentDesktops() {
+    const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+    if (value == nullptr) {
+        return {};
+    }
+    return QString::fromUtf8(value).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+bool startSettings(const SettingsProgram& entry) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(entry.program));
+    if (program.isEmpty()) {
+        return false;
+    }
+    QStringList arguments;
+    if (entry.argument[0] != '\0') {
+        arguments << QString::fromLatin1(entry.argument);
+    }
+    // An argument list, never a shell command line.
+    return QProcess::startDetached(program, arguments);
+}
+}  // namespace
+
+LinuxWorkspace::LinuxWorkspace(const DiagnosticSink& diagnostics)
+    : diagnostics_(diagnostics),
+      handlers_(std::make_shared<Handlers>()),
+      watcher_(std::make_unique<BusWatcher>([this](SystemEvent event) { post(event); })) {}
+
+LinuxWorkspace::~LinuxWorkspace() = default;
+
+void LinuxWorkspace::post(SystemEvent event) {
+    const auto entries = handlers_->entries;  // a handler may add or drop handlers
+    for (const auto& entry : entries) {
+        if (entry.event == event) {
+            entry.handler();
+        }
+    }
+}
+
+std::unique_ptr<SystemObserverToken> LinuxWorkspace::addObserver(SystemEvent event,
+                                                                 std::function<void()> handler) {
+    const std::uint64_t id = handlers_->nextId++;
+    handlers_->entries.push_back(Handlers::Entry{id, event, std::move(handler)});
+    Handlers* raw = handlers_.get();
+    return std::make_unique<Token>(std::weak_ptr<void>(handlers_), [raw, id] {
+        std::erase_if(raw->entries, [id](const auto& e) { return e.id == id; });
+    });
+}
+
+std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return {};
+    }
+    const QString busService = QStringLiteral("org.freedesktop.DBus");
+    const QString busPath = QStringLiteral("/org/freedesktop/DBus");
+    QDBusMessage ownerCall = QDBusMessage::createMethodCall(busService, busPath, busService,
+                                                            QStringLiteral("GetNameOwner"));
+    ownerCall << QString::fromLatin1(BusWatcher::notificationsService);
+    const QDBusMessage owner = bus.call(ownerCall, QDBus::Block, busTimeoutMs);
+    if (owner.type() != QDBusMessage::ReplyMessage || owner.arguments().isEmpty()) {
+        return {};  // nobody owns the name: no daemon runs
+    }
+    QDBusMessage pidCall = QDBusMessage::createMethodCall(
+        busService, busPath, busService, QStringLiteral("GetConnectionUnixProcessID"));
+    pidCall << owner.arguments().constFirst().toString();
+    const QDBusMessage pid = bus.call(pidCall, QDBus::Block, busTimeoutMs);
+    if (pid.type() != QDBusMessage::ReplyMessage || pid.arguments().isEmpty()) {
+        if (diagnostics_) {
+            diagnostics_(LogLevel::debug, "no process id for the notification daemon: " +
+                                              pid.errorMessage().toStdString());
+        }
+        return {};
+    }
+    bool ok = false;
+    const uint id = pid.arguments().constFirst().toUInt(&ok);
+    if (!ok || id == 0) {
+        return {};
+    }
+    return {RunningApplication{std::string(notificationCenterBundleIdentifier),
+                               static_cast<ProcessId>(id)}};
+}
+
+bool LinuxWorkspace::openAccessibilitySettings() {
+    const QStringList desktops = currentDesktops();
+    for (const auto& entry : accessibilitySettings) {
+        if (desktops.contains(QString::fromLatin1(entry.desktop), Qt::CaseInsensitive) &&
+            startSettings(entry)) {
+            return true;
+        }
+    }
+    for (const auto& entry : accessibilitySettings) {
+        if (startSettings(entry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LinuxWorkspace::openURL(const std::string& url) {
+    const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty()) {
+        return false;
+    }
+    // The engine's link to the privacy list for accessibility, in the macOS form.
+    if (parsed.scheme() == QLatin1String("x-apple.systempreferences")) {
+        if (parsed.toString().contains(QLatin1String("Accessibility"))) {
+            return openAccessibilitySettings();
+        }
+        return false;
+    }
+    return QDesktopServices::openUrl(parsed);
+}
+
+void LinuxWorkspace::activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) {
+    if (files.empty()) {
+        return;
+    }
+    QStringList uris;
+    for (const auto& file : files) {
+        uris << QUrl::fromLocalFile(QString::fromStdString(file.string()))
+                    .toString(QUrl::FullyEncoded);
+    }
+    const QUrl folder =
+        QUrl::fromLocalFile(QString::fromStdString(files.front().parent_path().string()));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QDesktopServices::openUrl(folder);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << uris << QString();
+    // Asynchronous: a file manager started for this call may take a while.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [folder](QDBusPendingCallWatcher* self) {
+                         if (self->isError()) {
+                             QDesktopServices::openUrl(folder);
+                         }
+                         self->deleteLater();
+                     });
+}
+
+}  // namespace quillmoor::linuxdesktop

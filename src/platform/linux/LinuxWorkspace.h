@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Workspace.h"
+#include "platform/linux/BusWatcher.h"
+#include "platform/linux/Diagnostics.h"
+
+namespace quillmoor::linuxdesktop {
+
+// Running applications, system events, links and the file viewer on a Linux desktop. Needs a
+// QGuiApplication.
+//
+// The one running application listed is the notification daemon: the owner of the session-bus
+// name org.freedesktop.Notifications, with its process id from the bus, under
+// notificationCenterBundleIdentifier. Bus calls made here wait at most `busTimeout`.
+class LinuxWorkspace final : public Workspace {
+  public:
+    static constexpr int busTimeoutMs = 500;
+
+    explicit LinuxWorkspace(const DiagnosticSink& diagnostics);
+    ~LinuxWorkspace() override;
+
+    // Calls every handler registered for `event` (the screens' watcher reports through this).
+    void post(SystemEvent event);
+    bool watchesSleep() const { return watcher_->watchesSleep(); }
+
+    std::vector<RunningApplication> runningApplications() override;
+    std::unique_ptr<SystemObserverToken> addObserver(SystemEvent event,
+                                                     std::function<void()> handler) override;
+    // The accessibility-settings link of the engine opens the desktop's accessibility
+    // settings where one of the known settings programs is installed; any other link goes to
+    // the desktop's default handler (xdg-open).
+    bool openURL(const std::string& url) override;
+    // org.freedesktop.FileManager1.ShowItems, or the first file's folder when no file manager
+    // offers that.
+    void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) override;
+
+    // Starts the accessibility settings of this desktop; false when none is installed.
+    static bool openAccessibilitySettings();
+
+  private:
+    struct Handlers;
+    const DiagnosticSink& diagnostics_;
+    std::shared_ptr<Handlers> handlers_;
+    std::unique_ptr<BusWatcher> watcher_;
+};
+
+}  // namespace quillmoor::linuxdesktop
