@@ -82,8 +82,8 @@ void NotificationMover::attach(bool force) {
         return;
     }
     const auto applications = desktop_.workspace.runningApplications();
-    const auto found = std::find_if(
-        applications.begin(), applications.end(), [](const RunningApplication& app) {
+    const auto found =
+        std::find_if(applications.begin(), applications.end(), [](const RunningApplication& app) {
             return app.bundleIdentifier == notificationCenterBundleIdentifier;
         });
     if (found == applications.end()) {

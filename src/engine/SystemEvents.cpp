@@ -20,12 +20,11 @@ void NotificationMover::installSystemObservers() {
             mover->scheduleReattach();
         }
     }));
-    systemObservers_.push_back(
-        workspace.addObserver(SystemEvent::screenParametersChanged, [weak] {
-            if (auto mover = weak.lock()) {
-                mover->handleScreenChange();
-            }
-        }));
+    systemObservers_.push_back(workspace.addObserver(SystemEvent::screenParametersChanged, [weak] {
+        if (auto mover = weak.lock()) {
+            mover->handleScreenChange();
+        }
+    }));
 }
 
 void NotificationMover::scheduleReattach() {

@@ -6,7 +6,7 @@ namespace quillmoor {
 namespace {
 
 class WindowDump : public testing::NotificationCenterFixture {
-protected:
+  protected:
     // The file's records with their timestamps cut off.
     std::vector<std::string> records() const {
         std::vector<std::string> result;
@@ -62,7 +62,8 @@ TEST_F(WindowDump, NotAttachedNamesTheStatus) {
     startedMover();
     turnOnDebugLog();
     mover->dumpWindowsToLog();
-    EXPECT_EQ(records(), std::vector<std::string>{"dump: not attached (Accessibility access required)"});
+    EXPECT_EQ(records(),
+              std::vector<std::string>{"dump: not attached (Accessibility access required)"});
     EXPECT_TRUE(log.debugLogActive());  // an earlier "on" stays on
     EXPECT_EQ(sim.workspace.revealed.size(), 1u);
 }

@@ -14,7 +14,7 @@ const Strings windowNotificationNames{"AXChildrenChanged", "AXCreated", "AXUIEle
                                       "AXMoved"};
 
 class Attachment : public testing::NotificationCenterFixture {
-protected:
+  protected:
     // Every rescan, like every attach, reads the application's window list once.
     int windowListReads() const { return ax.readsOf(ax::windows); }
 };
@@ -320,8 +320,9 @@ TEST_F(Attachment, TasksNeitherOutliveNorKeepAliveTheMover) {
 
 TEST_F(Attachment, OpenAccessibilitySettingsOpensThePrivacyLink) {
     makeMover().openAccessibilitySettings();
-    EXPECT_EQ(sim.workspace.openedURLs,
-              Strings{"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"});
+    EXPECT_EQ(
+        sim.workspace.openedURLs,
+        Strings{"x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"});
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 using Property = NotificationMover::Property;
 
 class SettingsChanges : public testing::NotificationCenterFixture {
-protected:
+  protected:
     std::vector<Property> told;
     // Each notice carries the value the reader sees at that moment.
     std::vector<bool> launchAtLoginSeen;
@@ -102,7 +102,8 @@ TEST_F(SettingsChanges, RefusedRegistrationFlipsTheToggleBack) {
     EXPECT_EQ(sim.loginItems.registerCalls, 1);
     EXPECT_EQ(sim.loginItems.unregisterCalls, 0);
     EXPECT_EQ(systemLogMessages(),
-              std::vector<std::string>{"Launch at login change failed: The operation couldn’t be completed."});
+              std::vector<std::string>{
+                  "Launch at login change failed: The operation couldn’t be completed."});
     EXPECT_EQ(sim.systemLog.entries[0].level, LogLevel::error);
 }
 

@@ -7,7 +7,7 @@ namespace quillmoor::testing {
 // A notification centre running on the simulated desktop (one 1440x900 screen), with helpers
 // to add banner windows and to check the mover's attachment invariants.
 class NotificationCenterFixture : public MoverFixture {
-protected:
+  protected:
     sim::SimAccessibility& ax = sim.accessibility;
     sim::SimElement& app = sim.launchNotificationCenter();
 
@@ -33,7 +33,9 @@ protected:
         return *mover;
     }
 
-    void advance(long milliseconds) { sim.scheduler.advanceBy(std::chrono::milliseconds{milliseconds}); }
+    void advance(long milliseconds) {
+        sim.scheduler.advanceBy(std::chrono::milliseconds{milliseconds});
+    }
 
     // Attached: observer, pid and application element all present; detached: all absent and
     // no window tracked.

@@ -65,14 +65,15 @@ struct SimRegistration {
 // The accessibility service over in-memory trees, with fault injection, notification
 // delivery and call counters.
 class SimAccessibility final : public Accessibility {
-public:
+  public:
     SimAccessibility();
     ~SimAccessibility() override;
 
     // -- Building trees. Elements live as long as this object.
     SimElement& newElement(std::optional<std::string> role = std::string("AXGroup"));
     // A child of `parent`, appended to its "AXChildren".
-    SimElement& addChild(SimElement& parent, std::optional<std::string> role = std::string("AXGroup"));
+    SimElement& addChild(SimElement& parent,
+                         std::optional<std::string> role = std::string("AXGroup"));
     // The application element of a process, made on first use.
     SimElement& application(ProcessId pid);
     // A window of `app` with role "AXWindow" and the given frame.
@@ -142,7 +143,7 @@ public:
     AXError setAttributeValue(const AXUIElement& element, std::string_view attribute,
                               const AXValue& value) override;
 
-private:
+  private:
     class Observer;
     friend class Observer;
     AXError registrationResult(SimElement& node, std::string_view notification) const;
