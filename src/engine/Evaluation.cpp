@@ -1,4 +1,4 @@
-// Evaluation and moving of notification-centre host windows (Part 1.5): classification, the
+// Evaluation and moving of notification-centre host windows: classification, the
 // per-window records, the learned banner geometry and the position writes.
 
 #include <cmath>

@@ -153,6 +153,16 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     NotificationMover(Passkey, const Desktop& desktop, DebugLog& log);
 
   private:
+    using RescanDelays = std::array<Milliseconds, 1 + followUpDelays.size()>;
+
+    // Steps of the engine's own tasks. They hold the mover only weakly and end when it is gone.
+    static void pollPermission(TaskContext& task, Accessibility& accessibility,
+                               const std::weak_ptr<NotificationMover>& weak);
+    static void rescanFrom(TaskContext& task, const std::weak_ptr<NotificationMover>& weak,
+                           const RescanDelays& delays, std::size_t index);
+    void permissionGranted();
+    void rescan();
+
     void setIsTrusted(bool value);
     void setStatus(std::string_view value);
     void notify(Property property);

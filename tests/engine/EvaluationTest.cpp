@@ -17,7 +17,8 @@ constexpr const char* bannerSubrole = "AXNotificationCenterBanner";
 
 // The simulated desktop's one screen is 1440 by 900 with the visible frame (0, 25, 1440, 805)
 // in the top-left space. A banner window of 400 by 300 at (1040, 25) holds a 356 by 76 banner
-// 16 points from its right edge: the default geometry, so its targets are those of Part 1.9.
+// 16 points from its right edge: the default geometry, so its targets are the worked examples of
+// the placement geometry.
 const Rect hostFrame = Rect::make(1040, 25, 400, 300);
 const Rect bannerFrame = Rect::make(1068, 25, 356, 76);
 

@@ -11,7 +11,7 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // One 1440 by 900 screen whose visible frame leaves out a 25-point menu bar and a 70-point
-// dock, as in Part 1.9's examples.
+// dock.
 class PlacementGeometry : public ::testing::Test {
   protected:
     sim::SimScreens screens;

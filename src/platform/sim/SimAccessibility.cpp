@@ -349,8 +349,8 @@ AXError SimAccessibility::setAttributeValue(const AXUIElement& element, std::str
     n->position = target;
     shiftSubtree(*n, dx, dy);
     positionSets_.push_back(PositionSet{element, target});
-    if (postMovedOnSet_) {
-        post(*n, ax::moved);
+    if (postMovedOnSet_ && scheduler_ != nullptr) {
+        scheduler_->runAfter(Milliseconds{0}, [this, n] { post(*n, ax::moved); });
     }
     return ax::success;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Accessibility.h"
+#include "platform/MainThreadScheduler.h"
 
 namespace quillmoor::sim {
 
@@ -99,8 +100,10 @@ class SimAccessibility final : public Accessibility {
         registrationResults_[std::string(notification)] = code;
     }
     // Deliver "AXMoved" on a window after every successful position set, as the real service
-    // does. Off by default so that tests see only the events they post.
+    // does: through the scheduler, as delay-0 work, never inside the set. Off by default so
+    // that tests see only the events they post.
     void setPostMovedOnSet(bool post) { postMovedOnSet_ = post; }
+    void setScheduler(MainThreadScheduler* scheduler) { scheduler_ = scheduler; }
 
     // -- Delivering notifications. Calls, at once, every observer on the main run loop that
     // registered `notification` on `registeredOn`, passing `subject` (the element the
@@ -159,6 +162,7 @@ class SimAccessibility final : public Accessibility {
     AXError observerCreateResult_ = ax::success;
     bool failPointValues_ = false;
     bool postMovedOnSet_ = false;
+    MainThreadScheduler* scheduler_ = nullptr;
     int observersCreated_ = 0;
     int setAttempts_ = 0;
 };
