@@ -1,7 +1,11 @@
 # Pieces of a private X11 desktop for tests and the demo, to be sourced by bash scripts.
 #
-#   dut_start_desktop WxH [MONITORS]   Xvfb, a private session bus, the AT-SPI bus, fresh
-#                                      HOME and XDG folders; exports what clients need
+#   dut_start_desktop WxH [MONITORS] [SYSTEM-BUS]
+#                                      Xvfb, a private session bus, the AT-SPI bus, fresh
+#                                      HOME and XDG folders; exports what clients need. The
+#                                      system bus is a private one when SYSTEM-BUS is
+#                                      "private", else an address nobody listens on: never
+#                                      the machine's own, whose logind must not reach a test
 #   dut_daemon_path NAME               the executable of a notification daemon
 #   dut_start_daemon NAME              starts it and waits until it owns the bus name
 #   dut_teardown                       ends every process started here and their
@@ -57,28 +61,22 @@ dut_spawn() {
 }
 
 dut_start_desktop() {
-    local screen="$1" monitors="${2:-}"
+    local screen="$1" monitors="${2:-}" systemBus="${3:-none}"
     DUT_DIR="$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-desktop-XXXXXX")"
     export QUILLMOOR_DESKTOP_DIR="$DUT_DIR"
     mkdir -p "$DUT_DIR/home" "$DUT_DIR/config" "$DUT_DIR/state" "$DUT_DIR/data" \
-        "$DUT_DIR/cache" "$DUT_DIR/services"
+        "$DUT_DIR/cache" "$DUT_DIR/services" "$DUT_DIR/system"
     install -d -m 0700 "$DUT_DIR/runtime"
     export HOME="$DUT_DIR/home" XDG_CONFIG_HOME="$DUT_DIR/config" XDG_STATE_HOME="$DUT_DIR/state"
     export XDG_DATA_HOME="$DUT_DIR/data" XDG_CACHE_HOME="$DUT_DIR/cache"
     export XDG_RUNTIME_DIR="$DUT_DIR/runtime"
-    unset WAYLAND_DISPLAY XDG_SESSION_TYPE SESSION_MANAGER
-    export XDG_SESSION_TYPE=x11 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
-    export GTK_A11Y=atspi
+    unset WAYLAND_DISPLAY SESSION_MANAGER XDG_CURRENT_DESKTOP
+    export XDG_SESSION_TYPE=x11 QT_QPA_PLATFORM=xcb
 
     # The X server picks a free display itself and writes its number to fd 3.
     dut_spawn Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
         3>"$DUT_DIR/display" 2>"$DUT_DIR/xvfb.log"
-    local i
-    for ((i = 0; i < 200; i++)); do
-        [ -s "$DUT_DIR/display" ] && break
-        sleep 0.05
-    done
-    if [ ! -s "$DUT_DIR/display" ]; then
+    if ! dut_wait_for_file "$DUT_DIR/display"; then
         dut_log "Xvfb did not start: $(cat "$DUT_DIR/xvfb.log")"
         return 1
     fi
@@ -95,12 +93,41 @@ dut_start_desktop() {
             cp "/usr/share/dbus-1/services/$service.service" "$DUT_DIR/services/"
         fi
     done
-    cat >"$DUT_DIR/bus.conf" <<EOF
+    dut_start_bus session "$DUT_DIR/runtime" || return 1
+    export DBUS_SESSION_BUS_ADDRESS="$dut_bus_address"
+    if [ "$systemBus" = private ]; then
+        dut_start_bus system "$DUT_DIR/system" || return 1
+        DBUS_SYSTEM_BUS_ADDRESS="$dut_bus_address"
+    else
+        DBUS_SYSTEM_BUS_ADDRESS="unix:path=$DUT_DIR/system/nobody-listens"
+    fi
+    export DBUS_SYSTEM_BUS_ADDRESS
+
+    dut_spawn /usr/libexec/at-spi-bus-launcher --launch-immediately >"$DUT_DIR/a11y.log" 2>&1
+    dut_wait_for_name org.a11y.Bus 10
+}
+
+# Waits up to 10 s until file $1 has content.
+dut_wait_for_file() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        [ -s "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Starts a bus daemon of TYPE (session or system) listening in FOLDER, with the permissive
+# policy of a session bus and only the desktop's own activatable services; its address is
+# left in $dut_bus_address.
+dut_start_bus() {
+    local type="$1" folder="$2"
+    cat >"$DUT_DIR/$type-bus.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
-  <type>session</type>
-  <listen>unix:dir=$DUT_DIR/runtime</listen>
+  <type>$type</type>
+  <listen>unix:dir=$folder</listen>
   <auth>EXTERNAL</auth>
   <servicedir>$DUT_DIR/services</servicedir>
   <policy context="default">
@@ -110,21 +137,13 @@ dut_start_desktop() {
   </policy>
 </busconfig>
 EOF
-    dut_spawn dbus-daemon --config-file="$DUT_DIR/bus.conf" --nofork --nopidfile \
-        --print-address=4 4>"$DUT_DIR/bus-address" 2>"$DUT_DIR/bus.log"
-    for ((i = 0; i < 200; i++)); do
-        [ -s "$DUT_DIR/bus-address" ] && break
-        sleep 0.05
-    done
-    if [ ! -s "$DUT_DIR/bus-address" ]; then
-        dut_log "the session bus did not start"
+    dut_spawn dbus-daemon --config-file="$DUT_DIR/$type-bus.conf" --nofork --nopidfile \
+        --print-address=4 4>"$DUT_DIR/$type-bus-address" 2>"$DUT_DIR/$type-bus.log"
+    if ! dut_wait_for_file "$DUT_DIR/$type-bus-address"; then
+        dut_log "the $type bus did not start"
         return 1
     fi
-    DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$DUT_DIR/bus-address")"
-    export DBUS_SESSION_BUS_ADDRESS
-
-    dut_spawn /usr/libexec/at-spi-bus-launcher --launch-immediately 2>"$DUT_DIR/a11y.log"
-    dut_wait_for_name org.a11y.Bus 10
+    dut_bus_address="$(head -n1 "$DUT_DIR/$type-bus-address")"
 }
 
 # "name:WxH+X+Y;..." -> one RandR monitor each. Xvfb's single output keeps a monitor of its
@@ -157,7 +176,12 @@ dut_start_daemon() {
     dut_wait_for_name org.freedesktop.Notifications 10
 }
 
-# Every descendant of process $1, children before grandchildren.
+# Whether process $1 still runs (a zombie waiting to be reaped does not).
+dut_alive() {
+    [ -r "/proc/$1/status" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
+}
+
+# Every descendant of process $1.
 dut_descendants() {
     ps -eo pid=,ppid= | awk -v root="$1" '
         { parent[$1] = $2; pids[NR] = $1 }
@@ -189,7 +213,7 @@ dut_teardown() {
     for ((i = 0; i < 40; i++)); do
         alive=0
         for pid in "${dut_pids[@]}" $leftovers; do
-            if kill -0 "$pid" 2>/dev/null; then
+            if dut_alive "$pid"; then
                 alive=1
                 break
             fi

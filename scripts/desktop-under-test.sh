@@ -9,14 +9,16 @@
 #                        "name:WxH+X+Y" (for example "left:1440x900+0+0;right:1280x900+1440+0")
 #   --daemon NAME        notification daemon to start: notification-daemon, xfce4-notifyd,
 #                        mate-notification-daemon or none (default none)
+#   --system-bus         a private system bus as well (DBUS_SYSTEM_BUS_ADDRESS); without it
+#                        the system bus address leads nowhere
 #
 # The desktop: Xvfb on a free display, a private D-Bus session bus whose only activatable
 # services are the accessibility bus and the settings stores the daemons need (so nothing
 # starts a notification daemon behind a test's back), the AT-SPI bus, and a fresh HOME and XDG
-# folders. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, HOME, XDG_*_HOME,
-# XDG_RUNTIME_DIR, and QUILLMOOR_DESKTOP_DIR (the desktop's own folder, removed at the end),
-# and its exit status is this script's. Sourcing scripts/desktop-lib.sh gives the same pieces
-# one by one.
+# folders. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS, HOME,
+# XDG_*_HOME, XDG_RUNTIME_DIR and QUILLMOOR_DESKTOP_DIR (the desktop's own folder, removed at
+# the end), with QUILLMOOR_TEST_DAEMON and QUILLMOOR_TEST_DAEMON_PID for a daemon started
+# here; its exit status is this script's. scripts/desktop-lib.sh has the pieces one by one.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -26,11 +28,13 @@ source "$here/desktop-lib.sh"
 screen=1440x900
 monitors=""
 daemon=none
+systemBus=none
 while (($#)); do
     case "$1" in
     --screen) screen="$2"; shift 2 ;;
     --monitors) monitors="$2"; shift 2 ;;
     --daemon) daemon="$2"; shift 2 ;;
+    --system-bus) systemBus=private; shift ;;
     --) shift; break ;;
     *) echo "desktop-under-test: unknown option $1" >&2; exit 2 ;;
     esac
@@ -44,7 +48,7 @@ trap 'dut_teardown' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-dut_start_desktop "$screen" "$monitors"
+dut_start_desktop "$screen" "$monitors" "$systemBus"
 if [ "$daemon" != none ]; then
     dut_start_daemon "$daemon"
 fi
