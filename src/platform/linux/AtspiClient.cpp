@@ -117,7 +117,7 @@ AtspiRef AtspiClient::applicationForProcess(ProcessId pid) {
 }
 
 bool AtspiClient::isPaused(ProcessId pid) {
-    if (pid > 0 && isStopped(pid)) {
+    if (settings_.skipStoppedProcesses && pid > 0 && isStopped(pid)) {
         return true;
     }
     const auto it = pausedUntil_.find(pid);

@@ -47,6 +47,9 @@ class AtspiClient {
     struct Settings {
         std::chrono::milliseconds callTimeout{150};
         std::chrono::milliseconds pauseAfterTimeout{2000};
+        // A stopped process answers nothing; skipping it needs no wait at all. Off only to
+        // exercise the timeout with a process that is really silent.
+        bool skipStoppedProcesses = true;
     };
 
     explicit AtspiClient(Settings settings);

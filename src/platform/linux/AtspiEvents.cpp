@@ -21,6 +21,8 @@ AtspiEvents::AtspiEvents(MainThreadScheduler& scheduler, Filter filter, Handler 
     : scheduler_(scheduler), filter_(std::move(filter)), handler_(std::move(handler)) {}
 
 AtspiEvents::~AtspiEvents() {
+    // Deregistering makes blocking calls, during which libatspi still delivers events.
+    closing_ = true;
     if (flushTimer_) {
         scheduler_.cancel(*flushTimer_);
     }
@@ -52,7 +54,7 @@ bool AtspiEvents::start() {
 
 void AtspiEvents::onEvent(AtspiEvent* event, void* self) {
     auto* events = static_cast<AtspiEvents*>(self);
-    if (event->source != nullptr && event->type != nullptr && events->queue_.size() < maxQueued &&
+    if (!events->closing_ && event->source != nullptr && event->type != nullptr && events->queue_.size() < maxQueued &&
         events->filter_(busNameOf(event->source), event->type)) {
         events->queue_.push_back(AtspiEventRecord{event->type, AtspiRef::share(event->source)});
         if (!events->flushTimer_) {

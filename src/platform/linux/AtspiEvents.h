@@ -55,6 +55,7 @@ class AtspiEvents {
     std::vector<std::string> registered_;
     std::vector<AtspiEventRecord> queue_;
     std::optional<MainThreadScheduler::TimerId> flushTimer_;
+    bool closing_ = false;
 };
 
 }  // namespace quillmoor::linuxdesktop

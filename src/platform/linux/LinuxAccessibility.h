@@ -72,10 +72,11 @@ class LinuxAccessibility final : public Accessibility {
     AtspiClient& client_;
     const DiagnosticSink& diagnostics_;
     ObserverHub hub_;
-    AtspiEvents events_;
     ScreenLayout layout_;
     std::map<ProcessId, std::unique_ptr<BannerHosts>> daemons_;
     std::map<ProcessId, std::chrono::steady_clock::time_point> lastRefresh_;
+    // Last, so that its listeners go first: its filter reads the daemons.
+    AtspiEvents events_;
 };
 
 }  // namespace quillmoor::linuxdesktop

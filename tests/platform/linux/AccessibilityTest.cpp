@@ -1,0 +1,279 @@
+// The accessibility layer against real notification daemons: their banners as the engine
+// reads them, moving them, the events they cause, and a daemon that stops answering.
+#include <signal.h>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "DesktopFixture.h"
+#include "diagnostics/ElementTreeDescription.h"
+#include "engine/AccessibilityReaders.h"
+#include "engine/Classification.h"
+
+namespace quillmoor::linuxdesktop::testing {
+namespace {
+
+Rect unionOf(const std::vector<Rect>& frames) {
+    Rect result = frames.front();
+    for (const Rect& frame : frames) {
+        result = rectUnion(result, frame);
+    }
+    return result;
+}
+
+std::vector<Rect> sorted(std::vector<Rect> frames) {
+    std::sort(frames.begin(), frames.end(), [](const Rect& a, const Rect& b) {
+        return std::pair(a.origin.y, a.origin.x) < std::pair(b.origin.y, b.origin.x);
+    });
+    return frames;
+}
+
+std::vector<Rect> shifted(const std::vector<Rect>& frames, double dx, double dy) {
+    std::vector<Rect> result;
+    for (const Rect& frame : frames) {
+        result.push_back(Rect::make(frame.minX() + dx, frame.minY() + dy, frame.width(),
+                                    frame.height()));
+    }
+    return sorted(result);
+}
+
+// notification-daemon shows one banner at a time and queues the rest.
+std::size_t bannersShownAtOnce(const std::string& daemon, std::size_t posted) {
+    return daemon == "notification-daemon" ? 1 : posted;
+}
+
+class DaemonTest : public LinuxDesktopTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override { ASSERT_TRUE(daemon.start()) << GetParam() << " did not start"; }
+
+    // Posts `count` banners and waits until the daemon shows them.
+    std::vector<Rect> showBanners(std::size_t count, int expireMs = 20000) {
+        for (std::size_t i = 0; i < count; ++i) {
+            postBanner("Banner " + std::to_string(i + 1), "from the accessibility test",
+                       expireMs);
+        }
+        const std::size_t shown = bannersShownAtOnce(GetParam(), count);
+        EXPECT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == shown; }));
+        return sorted(daemonWindowFrames(daemon.pid()));
+    }
+
+    // The host of the only screen, after the layer found the daemon's windows.
+    AXUIElement onlyHost() {
+        const auto windows = readElementArrayAttribute(ax(), application(), ax::windows);
+        EXPECT_EQ(windows.size(), 1u);
+        return windows.empty() ? AXUIElement() : windows.front();
+    }
+
+    bool framesBecome(const std::vector<Rect>& expected) {
+        return waitUntil([&] { return sorted(daemonWindowFrames(daemon.pid())) == expected; });
+    }
+
+    Accessibility& ax() { return layer->desktop().accessibility; }
+    AXUIElement application() { return ax().createApplication(daemon.pid()); }
+
+    Daemon daemon{GetParam()};
+};
+
+TEST_P(DaemonTest, PresentsOneHostPerScreenWithTheBannersAsItsChildren) {
+    const auto frames = showBanners(2);
+    ASSERT_TRUE(ax().isProcessTrusted(false));
+    const auto running = layer->desktop().workspace.runningApplications();
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running[0].processIdentifier, daemon.pid());
+    EXPECT_EQ(running[0].bundleIdentifier, std::string(notificationCenterBundleIdentifier));
+
+    const AXUIElement host = onlyHost();
+    EXPECT_EQ(readStringAttribute(ax(), host, ax::role), std::string(ax::windowRole));
+    const auto hostFrame = readFrame(ax(), host);
+    ASSERT_TRUE(hostFrame);
+    EXPECT_EQ(*hostFrame, Rect::make(0, 0, 1440, 900));
+
+    // The engine's own classifier finds the banners and their union.
+    const WindowKind kind = classifyWindow(ax(), host, *hostFrame);
+    ASSERT_TRUE(kind.isBanner()) << kind.description();
+    EXPECT_EQ(kind.bannerRect(), unionOf(frames));
+
+    const auto banners = readElementArrayAttribute(ax(), host, ax::children);
+    ASSERT_EQ(banners.size(), frames.size());
+    for (const AXUIElement& banner : banners) {
+        EXPECT_EQ(readStringAttribute(ax(), banner, ax::subrole),
+                  std::string("AXNotificationCenterBanner"));
+        EXPECT_FALSE(readElementArrayAttribute(ax(), banner, ax::children).empty());
+    }
+    // Inside a banner the daemon's own elements, with the text it shows.
+    const std::string tree = describeElementTree(ax(), host);
+    EXPECT_NE(tree.find("Banner 1"), std::string::npos) << tree;
+}
+
+TEST_P(DaemonTest, MovingTheHostMovesEveryBannerByTheSameAmount) {
+    const auto frames = showBanners(3);
+    const AXUIElement host = onlyHost();
+    ASSERT_EQ(ax().isAttributeSettable(host, ax::position).value, true);
+
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-300, 400}}), ax::success);
+    EXPECT_TRUE(framesBecome(shifted(frames, -300, 400)));
+    EXPECT_EQ(readPosition(ax(), host), (Point{-300, 400}));
+
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
+    EXPECT_TRUE(framesBecome(frames));
+}
+
+TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
+    ASSERT_TRUE(ax().isProcessTrusted(false));
+    const AXUIElement host = onlyHost();
+    auto observer = ax().createObserver(daemon.pid(), [](auto&&...) {});
+    ASSERT_TRUE(observer.ok());
+    observer.value->addToMainRunLoop();
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}),
+              ax::success);
+
+    postBanner("Banner", "on a moved host");
+    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
+    pump(300ms);
+    const auto moved = daemonWindowFrames(daemon.pid());
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
+    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()) != moved; }));
+    EXPECT_EQ(moved, shifted(daemonWindowFrames(daemon.pid()), -500, 300));
+}
+
+struct Seen {
+    std::string name;
+    AXUIElement element;
+};
+
+TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
+    ASSERT_TRUE(ax().isProcessTrusted(false));
+    std::vector<Seen> seen;
+    int context = 0;
+    auto observer =
+        ax().createObserver(daemon.pid(), [&](const AXUIElement& element, const std::string& name,
+                                              void* given) {
+            EXPECT_EQ(given, &context);
+            seen.push_back(Seen{name, element});
+        });
+    ASSERT_TRUE(observer.ok());
+    const AXUIElement app = application();
+    for (auto name : {ax::windowCreated, ax::created, ax::elementDestroyed, ax::childrenChanged}) {
+        EXPECT_EQ(observer.value->addNotification(app, name, &context), ax::success);
+    }
+    EXPECT_EQ(observer.value->addNotification(app, ax::created, &context),
+              ax::notificationAlreadyRegistered);
+    const AXUIElement host = onlyHost();
+    for (auto name : {ax::childrenChanged, ax::created, ax::elementDestroyed, ax::moved}) {
+        EXPECT_EQ(observer.value->addNotification(host, name, &context), ax::success);
+    }
+    observer.value->addToMainRunLoop();
+
+    auto sawFor = [&](std::string_view name, const AXUIElement& element) {
+        return std::any_of(seen.begin(), seen.end(), [&](const Seen& s) {
+            return s.name == name && s.element == element;
+        });
+    };
+    postBanner("Short", "closes soon", 1500);
+    ASSERT_TRUE(waitUntil([&] { return sawFor(ax::windowCreated, host); }));
+    const auto banners = readElementArrayAttribute(ax(), host, ax::children);
+    ASSERT_EQ(banners.size(), 1u);
+    if (GetParam() != "notification-daemon") {
+        postBanner("Second", "stays");
+        EXPECT_TRUE(waitUntil([&] { return sawFor(ax::childrenChanged, host); }));
+    }
+    EXPECT_TRUE(waitUntil([&] { return sawFor(ax::elementDestroyed, banners[0]); }));
+
+    // Without the run loop, nothing is delivered.
+    observer.value->removeFromMainRunLoop();
+    seen.clear();
+    postBanner("Third", "unseen");
+    pump(500ms);
+    EXPECT_TRUE(seen.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Daemons, DaemonTest, ::testing::ValuesIn(allDaemons),
+                         [](const auto& test) {
+                             std::string name = test.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+class MateTest : public LinuxDesktopTest {
+protected:
+    Daemon daemon{"mate-notification-daemon"};
+};
+
+// mate-notification-daemon re-stacks every banner when one closes, without any event for
+// the moves; the banners must stay together on the moved host.
+TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
+    ASSERT_TRUE(daemon.start());
+    Accessibility& ax = layer->desktop().accessibility;
+    ASSERT_TRUE(ax.isProcessTrusted(false));
+    auto observer = ax.createObserver(daemon.pid(), [](auto&&...) {});
+    observer.value->addToMainRunLoop();
+    postBanner("Long 1", "stays", 20000);
+    postBanner("Short", "closes soon", 2000);
+    postBanner("Long 2", "stays", 20000);
+    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 3; }));
+    const AXUIElement host =
+        readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows).at(0);
+    ASSERT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-400, 500}}), ax::success);
+
+    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 2; }, 5s));
+    pump(300ms);
+    const auto moved = sorted(daemonWindowFrames(daemon.pid()));
+    ASSERT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
+    pump(300ms);
+    const auto natural = sorted(daemonWindowFrames(daemon.pid()));
+    EXPECT_EQ(moved, shifted(natural, -400, 500));
+    EXPECT_LT(natural[0].maxY(), natural[1].minY() + 1) << "the daemon's stack overlaps";
+}
+
+class StoppedDaemonTest : public LinuxDesktopTest {
+protected:
+    Daemon daemon{"xfce4-notifyd"};
+};
+
+// A daemon that stops answering must cost short waits, never a frozen caller, and be used
+// again once it answers.
+TEST_F(StoppedDaemonTest, CallsFailQuicklyWhileTheDaemonIsStoppedAndWorkAfterwards) {
+    for (const bool skipStopped : {true, false}) {
+        SCOPED_TRACE(skipStopped ? "stopped processes skipped" : "waiting for the timeout");
+        LinuxDesktop::Options options;
+        options.accessibilityCalls.skipStoppedProcesses = skipStopped;
+        options.accessibilityCalls.pauseAfterTimeout = 1000ms;
+        remake(options);
+        ASSERT_TRUE(daemon.start());
+        postBanner("Banner", "before the stop");
+        ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
+        Accessibility& ax = layer->desktop().accessibility;
+        ASSERT_TRUE(ax.isProcessTrusted(false));
+        const AXUIElement host =
+            readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows).at(0);
+        const auto banners = readElementArrayAttribute(ax, host, ax::children);
+        ASSERT_EQ(banners.size(), 1u);
+
+        daemon.pause();
+        QElapsedTimer timer;
+        timer.start();
+        // Hosts and banners come from what was read before; calls into the daemon fail.
+        EXPECT_EQ(readElementArrayAttribute(ax, host, ax::children).size(), 1u);
+        EXPECT_EQ(ax.copyAttributeValue(banners[0], ax::children).error, ax::cannotComplete);
+        EXPECT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-100, 100}}),
+                  ax::cannotComplete);
+        EXPECT_EQ(readPosition(ax, host), (Point{0, 0}));
+        std::printf("[ figure ] %s: five calls with the daemon stopped took %lld ms\n",
+                    skipStopped ? "skipping stopped processes" : "waiting for the timeout",
+                    static_cast<long long>(timer.elapsed()));
+
+        daemon.resume();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return ax.setAttributeValue(host, ax::position, AXValue{Point{-100, 100}}) ==
+                       ax::success;
+            },
+            3s));
+        EXPECT_EQ(readPosition(ax, host), (Point{-100, 100}));
+        daemon.stop();
+    }
+}
+
+}  // namespace
+}  // namespace quillmoor::linuxdesktop::testing
