@@ -1,0 +1,174 @@
+// Settings, launch at login, folders and this program's own notifications, on the desktop
+// the test script made (its HOME and XDG folders are fresh for every test).
+#include <sys/stat.h>
+
+#include <QDBusConnection>
+#include <QSettings>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "DesktopFixture.h"
+#include "platform/linux/XdgPaths.h"
+
+namespace quillmoor::linuxdesktop::testing {
+namespace {
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path fromEnvironment(const char* name) { return std::getenv(name); }
+
+using ServicesTest = LinuxDesktopTest;
+
+TEST_F(ServicesTest, SettingsPersistInTheConfigFolderWithTheirTypesKeptApart) {
+    const std::vector<std::uint8_t> bytes = {'{', 0, 0xff, '"', '\n', '}'};
+    SettingsStore& settings = layer->desktop().settings;
+    settings.setString("placement", "bottomLeft");
+    settings.setBool("debugLoggingEnabled", true);
+    settings.setData("bannerGeometry", bytes);
+    settings.setString("note", "@odd, \"quoted\" ; text");
+
+    const auto path = fromEnvironment("XDG_CONFIG_HOME") / "Quillmoor" / "Quillmoor.conf";
+    EXPECT_NE(fileText(path).find("placement=bottomLeft"), std::string::npos) << fileText(path);
+
+    remake(LinuxDesktop::Options{});  // read back from the file
+    SettingsStore& reread = layer->desktop().settings;
+    EXPECT_EQ(reread.string("placement"), "bottomLeft");
+    EXPECT_EQ(reread.boolean("debugLoggingEnabled"), true);
+    EXPECT_EQ(reread.data("bannerGeometry"), bytes);
+    EXPECT_EQ(reread.string("note"), "@odd, \"quoted\" ; text");
+    // A value read as another type is absent, as is a missing key.
+    EXPECT_EQ(reread.boolean("placement"), std::nullopt);
+    EXPECT_EQ(reread.data("placement"), std::nullopt);
+    EXPECT_EQ(reread.string("debugLoggingEnabled"), std::nullopt);
+    EXPECT_EQ(reread.string("bannerGeometry"), std::nullopt);
+    EXPECT_EQ(reread.string("hasShownWelcomeNotification"), std::nullopt);
+}
+
+TEST_F(ServicesTest, SettingsThatCannotBeSavedLastForTheRunAndAreReportedOnce) {
+    const auto blocker = fromEnvironment("XDG_CONFIG_HOME") / "blocker";
+    std::ofstream(blocker) << "a file where a folder should be";
+    LinuxDesktop::Options options;
+    options.settingsFile = blocker / "Quillmoor" / "Quillmoor.conf";
+    remake(options);
+    SettingsStore& settings = layer->desktop().settings;
+    settings.setString("placement", "center");
+    settings.setBool("debugLoggingEnabled", false);
+    EXPECT_EQ(settings.string("placement"), "center");
+    EXPECT_EQ(diagnostics.size(), 1u);
+}
+
+TEST_F(ServicesTest, LaunchAtLoginIsAnAutostartEntryThatStartsTheProgram) {
+    LinuxDesktop::Options options;
+    options.executable = "/opt/Quill moor/bin/quillmoor";
+    remake(options);
+    LoginItems& login = layer->desktop().loginItems;
+    const auto entry = fromEnvironment("XDG_CONFIG_HOME") / "autostart" / "quillmoor.desktop";
+    EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+
+    ASSERT_TRUE(login.registerApp().ok());
+    EXPECT_EQ(login.status(), LoginItemStatus::enabled);
+    const std::string text = fileText(entry);
+    EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+    EXPECT_NE(text.find("\nExec=\"/opt/Quill moor/bin/quillmoor\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
+
+    ASSERT_TRUE(login.unregisterApp().ok());
+    EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_TRUE(login.unregisterApp().ok()) << "no entry is no error";
+}
+
+TEST_F(ServicesTest, AutostartFailuresCarryADescription) {
+    const auto blocker = fromEnvironment("XDG_CONFIG_HOME") / "blocker";
+    std::ofstream(blocker) << "a file where a folder should be";
+    LinuxDesktop::Options options;
+    options.autostartEntry = blocker / "autostart" / "quillmoor.desktop";
+    remake(options);
+    const LoginItemResult result = layer->desktop().loginItems.registerApp();
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.errorDescription->find("blocker"), std::string::npos);
+    EXPECT_EQ(layer->desktop().loginItems.status(), LoginItemStatus::notRegistered);
+}
+
+// A path is one argument of the Exec line whatever it holds: quoted, with the characters
+// that mean something inside quotes escaped, and backslashes escaped once more for the
+// value itself.
+TEST(AutostartExec, PathsAreQuotedAndEscapedAsOneArgument) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"/usr/bin/quillmoor", "\"/usr/bin/quillmoor\""},
+        {"/home/a b/quillmoor", "\"/home/a b/quillmoor\""},
+        {"/tmp/$(reboot)/q", "\"/tmp/\\\\$(reboot)/q\""},
+        {"/tmp/`id`/q", "\"/tmp/\\\\`id\\\\`/q\""},
+        {"/tmp/say \"hi\"/q", "\"/tmp/say \\\\\"hi\\\\\"/q\""},
+        {"/tmp/back\\slash/q", "\"/tmp/back\\\\\\\\slash/q\""},
+        {"/tmp/100%/q", "\"/tmp/100%%/q\""},
+        {"/tmp/line\nbreak/q", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [path, exec] : cases) {
+        EXPECT_EQ(XdgAutostart::execValue(path), exec) << path;
+    }
+}
+
+TEST_F(ServicesTest, TheLogLivesInTheStateFolderWhichIsMadePrivateWhenMissing) {
+    const auto state = fromEnvironment("XDG_STATE_HOME") / "nested" / "state";
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    UserFolders& folders = layer->desktop().folders;
+    EXPECT_EQ(folders.logFile(), state / "Quillmoor.log");
+    struct stat info {};
+    ASSERT_EQ(::stat(state.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_FALSE(std::filesystem::exists(state / "Quillmoor.log")) << "only the folder is made";
+
+    // A relative value is ignored, as the XDG rules ask.
+    ::setenv("XDG_STATE_HOME", "relative/state", 1);
+    EXPECT_EQ(folders.logFile(), fromEnvironment("HOME") / ".local" / "state" / "Quillmoor.log");
+    EXPECT_EQ(folders.homeFolder(), fromEnvironment("HOME"));
+}
+
+struct Outcome {
+    bool done = false;
+    bool granted = false;
+    std::optional<std::string> error;
+};
+
+TEST_F(ServicesTest, OwnNotificationsGoToTheDaemonWhenThereIsOne) {
+    UserNotificationCenter& center = layer->desktop().notifications;
+    Outcome noDaemon;
+    center.requestAuthorization(notificationAuthorizationAlert, [&](bool granted, auto error) {
+        noDaemon = Outcome{true, granted, error};
+    });
+    EXPECT_FALSE(noDaemon.done) << "completions never run inside the call";
+    ASSERT_TRUE(waitUntil([&] { return noDaemon.done; }));
+    EXPECT_FALSE(noDaemon.granted);
+    EXPECT_EQ(noDaemon.error, std::nullopt);
+    Outcome lost;
+    center.add(NotificationRequest{"welcome-1", "Quillmoor", "nobody shows this"},
+               [&](auto error) { lost = Outcome{true, false, error}; });
+    ASSERT_TRUE(waitUntil([&] { return lost.done; }));
+    EXPECT_TRUE(lost.error.has_value());
+
+    Daemon daemon("mate-notification-daemon");
+    ASSERT_TRUE(daemon.start());
+    Outcome authorization;
+    center.requestAuthorization(notificationAuthorizationAlert, [&](bool granted, auto error) {
+        authorization = Outcome{true, granted, error};
+    });
+    ASSERT_TRUE(waitUntil([&] { return authorization.done; }));
+    EXPECT_TRUE(authorization.granted);
+    Outcome posted;
+    center.add(NotificationRequest{"welcome-2", "Quillmoor", "Here's where your notifications appear!"},
+               [&](auto error) { posted = Outcome{true, false, error}; });
+    ASSERT_TRUE(waitUntil([&] { return posted.done; }));
+    EXPECT_EQ(posted.error, std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
+}
+
+}  // namespace
+}  // namespace quillmoor::linuxdesktop::testing
