@@ -146,11 +146,11 @@ EOF
     dut_bus_address="$(head -n1 "$DUT_DIR/$type-bus-address")"
 }
 
-# "name:WxH+X+Y;..." -> one RandR monitor each. Xvfb's single output keeps a monitor of its
+# "name:WxH+X+Y,..." -> one RandR monitor each. Xvfb's single output keeps a monitor of its
 # own covering the whole screen; the first monitor given takes its place as the primary.
 dut_set_monitors() {
     local spec="$1" entry name geometry w h x y first=1
-    local IFS=';'
+    local IFS=','
     for entry in $spec; do
         name="${entry%%:*}"
         geometry="${entry#*:}"

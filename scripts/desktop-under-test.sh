@@ -5,8 +5,8 @@
 #   scripts/desktop-under-test.sh [options] -- command [arguments...]
 #
 #   --screen WxH         size of the X screen (default 1440x900)
-#   --monitors SPEC      RandR monitors to split the screen into, ";"-separated
-#                        "name:WxH+X+Y" (for example "left:1440x900+0+0;right:1280x900+1440+0")
+#   --monitors SPEC      RandR monitors to split the screen into, ","-separated
+#                        "name:WxH+X+Y" (for example "left:1440x900+0+0,right:1280x900+1440+0")
 #   --daemon NAME        notification daemon to start: notification-daemon, xfce4-notifyd,
 #                        mate-notification-daemon or none (default none)
 #   --system-bus         a private system bus as well (DBUS_SYSTEM_BUS_ADDRESS); without it

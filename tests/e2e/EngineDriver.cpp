@@ -2,11 +2,11 @@
 // they can drive the application itself. Prints every status change on a line of its own
 // ("status: ...") and quits on SIGTERM or SIGINT, after stopping the engine (which puts every
 // moved banner back).
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "diagnostics/DebugLog.h"
 #include "engine/NotificationMover.h"

@@ -54,7 +54,8 @@ bool AtspiEvents::start() {
 
 void AtspiEvents::onEvent(AtspiEvent* event, void* self) {
     auto* events = static_cast<AtspiEvents*>(self);
-    if (!events->closing_ && event->source != nullptr && event->type != nullptr && events->queue_.size() < maxQueued &&
+    if (!events->closing_ && event->source != nullptr && event->type != nullptr &&
+        events->queue_.size() < maxQueued &&
         events->filter_(busNameOf(event->source), event->type)) {
         events->queue_.push_back(AtspiEventRecord{event->type, AtspiRef::share(event->source)});
         if (!events->flushTimer_) {

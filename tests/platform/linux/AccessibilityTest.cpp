@@ -32,8 +32,8 @@ std::vector<Rect> sorted(std::vector<Rect> frames) {
 std::vector<Rect> shifted(const std::vector<Rect>& frames, double dx, double dy) {
     std::vector<Rect> result;
     for (const Rect& frame : frames) {
-        result.push_back(Rect::make(frame.minX() + dx, frame.minY() + dy, frame.width(),
-                                    frame.height()));
+        result.push_back(
+            Rect::make(frame.minX() + dx, frame.minY() + dy, frame.width(), frame.height()));
     }
     return sorted(result);
 }
@@ -44,14 +44,13 @@ std::size_t bannersShownAtOnce(const std::string& daemon, std::size_t posted) {
 }
 
 class DaemonTest : public LinuxDesktopTest, public ::testing::WithParamInterface<std::string> {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(daemon.start()) << GetParam() << " did not start"; }
 
     // Posts `count` banners and waits until the daemon shows them.
     std::vector<Rect> showBanners(std::size_t count, int expireMs = 20000) {
         for (std::size_t i = 0; i < count; ++i) {
-            postBanner("Banner " + std::to_string(i + 1), "from the accessibility test",
-                       expireMs);
+            postBanner("Banner " + std::to_string(i + 1), "from the accessibility test", expireMs);
         }
         const std::size_t shown = bannersShownAtOnce(GetParam(), count);
         EXPECT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == shown; }));
@@ -125,8 +124,7 @@ TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
     auto observer = ax().createObserver(daemon.pid(), [](auto&&...) {});
     ASSERT_TRUE(observer.ok());
     observer.value->addToMainRunLoop();
-    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}),
-              ax::success);
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::success);
 
     postBanner("Banner", "on a moved host");
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
@@ -146,9 +144,8 @@ TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
     ASSERT_TRUE(ax().isProcessTrusted(false));
     std::vector<Seen> seen;
     int context = 0;
-    auto observer =
-        ax().createObserver(daemon.pid(), [&](const AXUIElement& element, const std::string& name,
-                                              void* given) {
+    auto observer = ax().createObserver(
+        daemon.pid(), [&](const AXUIElement& element, const std::string& name, void* given) {
             EXPECT_EQ(given, &context);
             seen.push_back(Seen{name, element});
         });
@@ -166,9 +163,8 @@ TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
     observer.value->addToMainRunLoop();
 
     auto sawFor = [&](std::string_view name, const AXUIElement& element) {
-        return std::any_of(seen.begin(), seen.end(), [&](const Seen& s) {
-            return s.name == name && s.element == element;
-        });
+        return std::any_of(seen.begin(), seen.end(),
+                           [&](const Seen& s) { return s.name == name && s.element == element; });
     };
     postBanner("Short", "closes soon", 1500);
     ASSERT_TRUE(waitUntil([&] { return sawFor(ax::windowCreated, host); }));
@@ -196,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Daemons, DaemonTest, ::testing::ValuesIn(allDaemons),
                          });
 
 class MateTest : public LinuxDesktopTest {
-protected:
+  protected:
     Daemon daemon{"mate-notification-daemon"};
 };
 
@@ -227,7 +223,7 @@ TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
 }
 
 class StoppedDaemonTest : public LinuxDesktopTest {
-protected:
+  protected:
     Daemon daemon{"xfce4-notifyd"};
 };
 

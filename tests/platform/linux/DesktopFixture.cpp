@@ -136,8 +136,8 @@ std::vector<Rect> daemonWindowFrames(ProcessId pid) {
                 g_object_unref(states);
                 AtspiComponent* component = atspi_accessible_get_component_iface(window);
                 if (showing && component != nullptr) {
-                    AtspiRect* r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN,
-                                                               nullptr);
+                    AtspiRect* r =
+                        atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
                     if (r != nullptr && r->width > 1 && r->height > 1) {
                         frames.push_back(Rect::make(r->x, r->y, r->width, r->height));
                     }
@@ -157,7 +157,9 @@ std::vector<Rect> daemonWindowFrames(ProcessId pid) {
     return frames;
 }
 
-LinuxDesktopTest::LinuxDesktopTest() { remake(LinuxDesktop::Options{}); }
+LinuxDesktopTest::LinuxDesktopTest() {
+    remake(LinuxDesktop::Options{});
+}
 
 void LinuxDesktopTest::remake(LinuxDesktop::Options options) {
     layer.reset();

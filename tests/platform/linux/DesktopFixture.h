@@ -28,7 +28,7 @@ std::string daemonPath(const std::string& name);
 
 // A notification daemon started by a test, ended (also when stopped) when the test ends.
 class Daemon {
-public:
+  public:
     explicit Daemon(std::string name) : name_(std::move(name)) {}
     ~Daemon() { stop(); }
     Daemon(const Daemon&) = delete;
@@ -42,7 +42,7 @@ public:
     ProcessId pid() const;
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
     std::unique_ptr<QProcess> process_;
 };
@@ -63,7 +63,7 @@ inline const std::vector<std::string> allDaemons = {"notification-daemon", "xfce
 
 // One LinuxDesktop per test, on the desktop the test script made.
 class LinuxDesktopTest : public ::testing::Test {
-protected:
+  protected:
     LinuxDesktopTest();
     ~LinuxDesktopTest() override;
 

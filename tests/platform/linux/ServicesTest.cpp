@@ -21,7 +21,9 @@ std::string fileText(const std::filesystem::path& path) {
     return text.str();
 }
 
-std::filesystem::path fromEnvironment(const char* name) { return std::getenv(name); }
+std::filesystem::path fromEnvironment(const char* name) {
+    return std::getenv(name);
+}
 
 using ServicesTest = LinuxDesktopTest;
 
@@ -149,8 +151,9 @@ TEST_F(ServicesTest, OwnNotificationsGoToTheDaemonWhenThereIsOne) {
     EXPECT_FALSE(noDaemon.granted);
     EXPECT_EQ(noDaemon.error, std::nullopt);
     Outcome lost;
-    center.add(NotificationRequest{"welcome-1", "Quillmoor", "nobody shows this"},
-               [&](auto error) { lost = Outcome{true, false, error}; });
+    center.add(NotificationRequest{"welcome-1", "Quillmoor", "nobody shows this"}, [&](auto error) {
+        lost = Outcome{true, false, error};
+    });
     ASSERT_TRUE(waitUntil([&] { return lost.done; }));
     EXPECT_TRUE(lost.error.has_value());
 
@@ -163,8 +166,11 @@ TEST_F(ServicesTest, OwnNotificationsGoToTheDaemonWhenThereIsOne) {
     ASSERT_TRUE(waitUntil([&] { return authorization.done; }));
     EXPECT_TRUE(authorization.granted);
     Outcome posted;
-    center.add(NotificationRequest{"welcome-2", "Quillmoor", "Here's where your notifications appear!"},
-               [&](auto error) { posted = Outcome{true, false, error}; });
+    center.add(
+        NotificationRequest{"welcome-2", "Quillmoor", "Here's where your notifications appear!"},
+        [&](auto error) {
+            posted = Outcome{true, false, error};
+        });
     ASSERT_TRUE(waitUntil([&] { return posted.done; }));
     EXPECT_EQ(posted.error, std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));

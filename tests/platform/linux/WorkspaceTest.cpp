@@ -17,7 +17,7 @@ namespace quillmoor::linuxdesktop::testing {
 namespace {
 
 class WorkspaceTest : public LinuxDesktopTest {
-protected:
+  protected:
     Workspace& workspace() { return layer->desktop().workspace; }
 
     // Counts each event from now on.
@@ -70,8 +70,8 @@ TEST_F(WorkspaceTest, WakeComesFromLogindWakingUpOnly) {
 
     auto prepareForSleep = [](bool sleeping) {
         QDBusMessage signal = QDBusMessage::createSignal(
-            QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-            QStringLiteral("PrepareForSleep"));
+            QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"));
         signal << sleeping;
         return signal;
     };
@@ -89,7 +89,7 @@ TEST_F(WorkspaceTest, WakeComesFromLogindWakingUpOnly) {
 // Programs that stand in for the desktop's own, found first on PATH; each writes its
 // arguments, one a line, to a file named after it.
 class FakePrograms {
-public:
+  public:
     FakePrograms() : oldPath_(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "") {}
     ~FakePrograms() { ::setenv("PATH", oldPath_.c_str(), 1); }
 
@@ -116,7 +116,7 @@ public:
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-private:
+  private:
     QTemporaryDir dir_;
     std::string oldPath_;
 };
@@ -153,15 +153,16 @@ TEST_F(WorkspaceTest, LinksThatCannotBeOpenedSayFalse) {
 class FakeFileManager final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-public:
+  public:
     QStringList shown;
-public Q_SLOTS:
+  public Q_SLOTS:
     Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString&) { shown = uris; }
 };
 
 TEST_F(WorkspaceTest, TheFileViewerShowsTheFileThroughTheFileManagerElseOpensItsFolder) {
     QTemporaryDir folder;
-    const std::filesystem::path file = folder.filePath(QStringLiteral("a log #1.log")).toStdString();
+    const std::filesystem::path file =
+        folder.filePath(QStringLiteral("a log #1.log")).toStdString();
 
     QDBusConnection bus =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-fm"));
@@ -171,9 +172,8 @@ TEST_F(WorkspaceTest, TheFileViewerShowsTheFileThroughTheFileManagerElseOpensIts
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     workspace().activateFileViewerSelecting({file});
     ASSERT_TRUE(waitUntil([&] { return !manager.shown.isEmpty(); }));
-    EXPECT_EQ(manager.shown,
-              QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string()))
-                              .toString(QUrl::FullyEncoded)});
+    EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string()))
+                                             .toString(QUrl::FullyEncoded)});
     ASSERT_TRUE(bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1")));
 
     FakePrograms fakes;
@@ -187,8 +187,7 @@ TEST_F(WorkspaceTest, TheFileViewerShowsTheFileThroughTheFileManagerElseOpensIts
     }));
     workspace().activateFileViewerSelecting({file});
     ASSERT_TRUE(waitUntil([&] { return fakes.calls("xdg-open").has_value(); }));
-    EXPECT_EQ(fakes.calls("xdg-open"),
-              QStringList{QUrl::fromLocalFile(folder.path()).toString()});
+    EXPECT_EQ(fakes.calls("xdg-open"), QStringList{QUrl::fromLocalFile(folder.path()).toString()});
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-fm"));
 }
 
