@@ -12,6 +12,8 @@ packages=(
     xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
     notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin
     x11-xserver-utils imagemagick
+    # the Unicode data the grapheme segmentation is checked against
+    unicode-data
 )
 
 missing=()

@@ -22,7 +22,7 @@ namespace quillmoor {
 //
 // One instance serves the whole program; its switch is the process-wide `debugLogActive`.
 class DebugLog {
-public:
+  public:
     static constexpr std::string_view category = "mover";
 
     DebugLog(SystemLog& systemLog, UserFolders& folders, Workspace& workspace, WallClock& clock,
@@ -36,7 +36,7 @@ public:
     // A debug message, given as something that builds its text, so that a message costs one
     // flag test while the switch is off.
     template <typename Build>
-        requires std::invocable<Build&>
+    requires std::invocable<Build&>
     void logDebug(Build&& build) {
         if (!active_) {
             return;
@@ -67,7 +67,7 @@ public:
     // The system log's subsystem: the bundle identifier, or "Quillmoor" when there is none.
     const std::string& subsystem();
 
-private:
+  private:
     void emitDebug(const std::string& message);
 
     SystemLog& systemLog_;

@@ -24,8 +24,8 @@ std::optional<std::string> readStringAttribute(Accessibility& ax, const AXUIElem
 
 std::vector<AXUIElement> readElementArrayAttribute(Accessibility& ax, const AXUIElement& element,
                                                    std::string_view name) {
-    return readAlternative<std::vector<AXUIElement>>(ax, element, name).value_or(
-        std::vector<AXUIElement>{});
+    return readAlternative<std::vector<AXUIElement>>(ax, element, name)
+        .value_or(std::vector<AXUIElement>{});
 }
 
 std::optional<AXValue> readValueAttribute(Accessibility& ax, const AXUIElement& element,

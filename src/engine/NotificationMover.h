@@ -42,8 +42,8 @@ inline constexpr std::array<std::string_view, 4> windowNotifications = {
 // The rescan series after an event: a leading delay, then these.
 inline constexpr Milliseconds leadingDelayAfterWindowCreated{0};
 inline constexpr Milliseconds leadingDelayAfterOtherEvent{15};
-inline constexpr std::array<Milliseconds, 3> followUpDelays = {
-    Milliseconds{100}, Milliseconds{350}, Milliseconds{1000}};
+inline constexpr std::array<Milliseconds, 3> followUpDelays = {Milliseconds{100}, Milliseconds{350},
+                                                               Milliseconds{1000}};
 inline constexpr Milliseconds permissionPollInterval{1500};
 inline constexpr Milliseconds reattachDelay{2000};
 
@@ -64,7 +64,7 @@ using WindowSet = std::unordered_set<AXUIElement, AXUIElementHash>;
 // Always owned by a shared_ptr (see create): its tasks and callbacks hold weak references to
 // it and end when it is gone.
 class NotificationMover : public std::enable_shared_from_this<NotificationMover> {
-public:
+  public:
     // The five properties readers can watch.
     enum class Property { placement, debugLogging, launchAtLogin, isTrusted, status };
     using Listener = std::function<void(Property)>;
@@ -146,13 +146,23 @@ public:
     std::size_t systemObserverCount() const { return systemObservers_.size(); }
     DebugLog& log() { return log_; }
 
-private:
+  private:
     struct Passkey {};
 
-public:
+  public:
     NotificationMover(Passkey, const Desktop& desktop, DebugLog& log);
 
-private:
+  private:
+    using RescanDelays = std::array<Milliseconds, 1 + followUpDelays.size()>;
+
+    // Steps of the engine's own tasks. They hold the mover only weakly and end when it is gone.
+    static void pollPermission(TaskContext& task, Accessibility& accessibility,
+                               const std::weak_ptr<NotificationMover>& weak);
+    static void rescanFrom(TaskContext& task, const std::weak_ptr<NotificationMover>& weak,
+                           const RescanDelays& delays, std::size_t index);
+    void permissionGranted();
+    void rescan();
+
     void setIsTrusted(bool value);
     void setStatus(std::string_view value);
     void notify(Property property);

@@ -6,11 +6,13 @@ namespace quillmoor {
 
 namespace {
 constexpr std::array<std::string_view, 9> rawValues = {
-    "topLeft",    "topCenter", "topRight",     "middleLeft",  "center",
+    "topLeft",     "topCenter",  "topRight",     "middleLeft",  "center",
     "middleRight", "bottomLeft", "bottomCenter", "bottomRight",
 };
 
-constexpr std::size_t indexOf(Placement p) { return static_cast<std::size_t>(p); }
+constexpr std::size_t indexOf(Placement p) {
+    return static_cast<std::size_t>(p);
+}
 }  // namespace
 
 std::optional<Placement> placementFromRawValue(std::string_view raw) {
@@ -22,7 +24,9 @@ std::optional<Placement> placementFromRawValue(std::string_view raw) {
     return std::nullopt;
 }
 
-std::string_view rawValue(Placement placement) { return rawValues[indexOf(placement)]; }
+std::string_view rawValue(Placement placement) {
+    return rawValues[indexOf(placement)];
+}
 
 PlacementColumn columnOf(Placement placement) {
     return static_cast<PlacementColumn>(indexOf(placement) % 3);

@@ -25,8 +25,8 @@ enum class PlacementColumn { left, center, right };
 enum class PlacementRow { top, middle, bottom };
 
 inline constexpr std::array<Placement, 9> allPlacements = {
-    Placement::topLeft,    Placement::topCenter,  Placement::topRight,
-    Placement::middleLeft, Placement::center,     Placement::middleRight,
+    Placement::topLeft,    Placement::topCenter,    Placement::topRight,
+    Placement::middleLeft, Placement::center,       Placement::middleRight,
     Placement::bottomLeft, Placement::bottomCenter, Placement::bottomRight,
 };
 

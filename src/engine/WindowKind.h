@@ -9,7 +9,7 @@ namespace quillmoor {
 
 // The classification of a notification-centre window.
 class WindowKind {
-public:
+  public:
     enum class Case { banner, panel, widgets, empty, unknown, indeterminate };
 
     // The window shows banners covering `rect` (top-left space).
@@ -37,7 +37,7 @@ public:
         return a.case_ == b.case_ && (a.case_ != Case::banner || a.rect_ == b.rect_);
     }
 
-private:
+  private:
     explicit WindowKind(Case c, Rect rect = {}) : case_(c), rect_(rect) {}
     Case case_;
     Rect rect_;

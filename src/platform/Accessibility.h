@@ -54,7 +54,7 @@ inline constexpr std::string_view moved = "AXMoved";
 
 // What identifies one element of another process. Each platform derives its own.
 class AXElementIdentity {
-public:
+  public:
     virtual ~AXElementIdentity() = default;
     // True when both name the same element of the same process.
     virtual bool sameElement(const AXElementIdentity& other) const = 0;
@@ -64,7 +64,7 @@ public:
 // An opaque reference to an accessibility element. Two references to the same element compare
 // equal and hash alike, so elements can key maps and sets. A default-made reference is null.
 class AXUIElement {
-public:
+  public:
     AXUIElement() = default;
     explicit AXUIElement(std::shared_ptr<const AXElementIdentity> identity)
         : identity_(std::move(identity)) {}
@@ -84,7 +84,7 @@ public:
 
     std::size_t hashValue() const { return identity_ ? identity_->hashValue() : 0; }
 
-private:
+  private:
     std::shared_ptr<const AXElementIdentity> identity_;
 };
 
@@ -121,12 +121,11 @@ using AXObserverCallback =
 // An observer on one process. Dropping the last reference ends every registration made
 // through it; no callback arrives afterwards.
 class AXObserver {
-public:
+  public:
     virtual ~AXObserver() = default;
     // 0 or ax::notificationAlreadyRegistered mean subscribed; anything else means not.
     [[nodiscard]] virtual AXError addNotification(const AXUIElement& element,
-                                                  std::string_view notification,
-                                                  void* context) = 0;
+                                                  std::string_view notification, void* context) = 0;
     // Callbacks are delivered only between these two calls.
     virtual void addToMainRunLoop() = 0;
     virtual void removeFromMainRunLoop() = 0;
@@ -135,7 +134,7 @@ public:
 // The accessibility service. Every call may reach into another process; implementations keep
 // each call short (a hung process answers ax::cannotComplete, not a frozen caller).
 class Accessibility {
-public:
+  public:
     virtual ~Accessibility() = default;
 
     // Whether this process may use the service. With `prompt` the system may ask the user to

@@ -14,7 +14,7 @@ using InfoDictionary = std::map<std::string, InfoValue, std::less<>>;
 
 // What the running application knows about itself.
 class ApplicationBundle {
-public:
+  public:
     virtual ~ApplicationBundle() = default;
     // The bundle identifier, or none.
     virtual std::optional<std::string> bundleIdentifier() = 0;

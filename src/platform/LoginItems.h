@@ -16,7 +16,7 @@ struct [[nodiscard]] LoginItemResult {
 
 // Launch at login for this application.
 class LoginItems {
-public:
+  public:
     virtual ~LoginItems() = default;
     virtual LoginItemStatus status() = 0;
     virtual LoginItemResult registerApp() = 0;

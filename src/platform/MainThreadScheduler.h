@@ -10,7 +10,7 @@ using Milliseconds = std::chrono::milliseconds;
 
 // Timers on the main thread's event loop, measured on a monotonic clock.
 class MainThreadScheduler {
-public:
+  public:
     using TimerId = std::uint64_t;
 
     virtual ~MainThreadScheduler() = default;

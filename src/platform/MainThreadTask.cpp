@@ -15,22 +15,23 @@ struct TaskState {
 namespace {
 void scheduleStep(const std::shared_ptr<detail::TaskState>& state, Milliseconds delay,
                   std::function<void(TaskContext&)> step) {
-    state->pendingTimer = state->scheduler.runAfter(
-        delay, [state, step = std::move(step)] {
-            state->pendingTimer.reset();
-            if (state->cancelled) {
-                return;
-            }
-            TaskContext context(state);
-            step(context);
-            if (!state->pendingTimer) {
-                state->finished = true;
-            }
-        });
+    state->pendingTimer = state->scheduler.runAfter(delay, [state, step = std::move(step)] {
+        state->pendingTimer.reset();
+        if (state->cancelled) {
+            return;
+        }
+        TaskContext context(state);
+        step(context);
+        if (!state->pendingTimer) {
+            state->finished = true;
+        }
+    });
 }
 }  // namespace
 
-bool TaskContext::isCancelled() const { return state_->cancelled; }
+bool TaskContext::isCancelled() const {
+    return state_->cancelled;
+}
 
 void TaskContext::sleep(Milliseconds delay, std::function<void(TaskContext&)> next) {
     if (state_->cancelled) {
@@ -51,9 +52,13 @@ void TaskHandle::cancel() {
     state_->finished = true;
 }
 
-bool TaskHandle::isCancelled() const { return state_ && state_->cancelled; }
+bool TaskHandle::isCancelled() const {
+    return state_ && state_->cancelled;
+}
 
-bool TaskHandle::isFinished() const { return !state_ || state_->finished; }
+bool TaskHandle::isFinished() const {
+    return !state_ || state_->finished;
+}
 
 TaskHandle startTask(MainThreadScheduler& scheduler, std::function<void(TaskContext&)> body) {
     auto state = std::make_shared<detail::TaskState>(scheduler);

@@ -14,7 +14,7 @@ struct TaskState;
 
 // The running task's view of itself, handed to each of its steps.
 class TaskContext {
-public:
+  public:
     explicit TaskContext(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
 
     bool isCancelled() const;
@@ -23,7 +23,7 @@ public:
     // neither sleeps nor returns early ends the task.
     void sleep(Milliseconds delay, std::function<void(TaskContext&)> next);
 
-private:
+  private:
     std::shared_ptr<detail::TaskState> state_;
 };
 
@@ -31,7 +31,7 @@ private:
 // next check: a sleeping task runs no further step, a running step can see the cancellation
 // through its context. Dropping the handle does not cancel the task.
 class TaskHandle {
-public:
+  public:
     TaskHandle() = default;
     explicit TaskHandle(std::shared_ptr<detail::TaskState> state) : state_(std::move(state)) {}
 
@@ -40,7 +40,7 @@ public:
     // True once the task has ended, by finishing or by cancellation.
     bool isFinished() const;
 
-private:
+  private:
     std::shared_ptr<detail::TaskState> state_;
 };
 

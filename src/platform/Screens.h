@@ -17,7 +17,7 @@ struct Screen {
 };
 
 class Screens {
-public:
+  public:
     virtual ~Screens() = default;
     // The display list, in the platform's order; the first screen holds the global origin.
     // May be empty (no display attached).

@@ -12,7 +12,7 @@ namespace quillmoor {
 // or of a value stored with another type, give none. Writes have no failure path: a store
 // that cannot persist keeps the value for this run and says so in its own log.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual std::optional<std::string> string(std::string_view key) = 0;
     virtual std::optional<bool> boolean(std::string_view key) = 0;

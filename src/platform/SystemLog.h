@@ -10,7 +10,7 @@ enum class LogLevel { debug, error };
 // The operating system's log. Entries carry subsystem, category, level and the whole message,
 // unredacted. Writing never fails to the caller.
 class SystemLog {
-public:
+  public:
     virtual ~SystemLog() = default;
     // Whether entries of this level for this subsystem and category are kept at all; callers
     // skip formatting when not.

@@ -20,7 +20,7 @@ struct NotificationRequest {
 // The desktop's notification service for this application's own notifications.
 // Completions run later on the main thread, never inside the call that started them.
 class UserNotificationCenter {
-public:
+  public:
     virtual ~UserNotificationCenter() = default;
 
     // Answers whether notifications with `options` may be shown, or fails with an error

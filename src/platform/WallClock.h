@@ -6,7 +6,7 @@ namespace quillmoor {
 
 // The calendar time, for timestamps only; never for measuring intervals.
 class WallClock {
-public:
+  public:
     virtual ~WallClock() = default;
     virtual std::chrono::system_clock::time_point now() = 0;
 };

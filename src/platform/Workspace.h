@@ -32,13 +32,13 @@ enum class SystemEvent {
 
 // Keeps a handler registered; destroying the token unregisters it.
 class SystemObserverToken {
-public:
+  public:
     virtual ~SystemObserverToken() = default;
 };
 
 // Running applications, system events, links and the file viewer.
 class Workspace {
-public:
+  public:
     virtual ~Workspace() = default;
 
     // The running applications in the platform's order; empty when they cannot be listed.

@@ -67,9 +67,7 @@ TEST_F(DebugLogTest, DisabledSystemLogLevelStillWritesTheFile) {
 }
 
 TEST_F(DebugLogTest, AppendsToEarlierContentAndRecreatesADeletedFile) {
-    {
-        std::ofstream(home.logFile()) << "from an earlier run\n";
-    }
+    { std::ofstream(home.logFile()) << "from an earlier run\n"; }
     turnOnDebugLog();
     log.logDebug("one");
     EXPECT_EQ(logFileText(), "from an earlier run\n" + std::string(startStamp) + " one\n");
@@ -85,7 +83,7 @@ TEST_F(DebugLogTest, MissingLogFolderDropsRecordsQuietly) {
     log.logDebug("lost");
     log.logError("also lost from the file");
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Library"));  // folders are not made
-    EXPECT_EQ(sim.systemLog.entries.size(), 2u);                    // the system log still has them
+    EXPECT_EQ(sim.systemLog.entries.size(), 2u);  // the system log still has them
     log.revealLogFile();
     ASSERT_EQ(sim.workspace.revealed.size(), 1u);  // the viewer is still asked
 }
@@ -94,9 +92,7 @@ TEST_F(DebugLogTest, UnwritableLogFolderLosesNothingAlreadyThere) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind root";
     }
-    {
-        std::ofstream(home.logFile()) << "kept\n";
-    }
+    { std::ofstream(home.logFile()) << "kept\n"; }
     std::filesystem::permissions(home.logFile(), std::filesystem::perms::owner_read);
     turnOnDebugLog();
     log.logDebug("dropped");
@@ -117,9 +113,7 @@ TEST_F(DebugLogTest, RevealMakesAnEmptyFileAndShowsIt) {
     ASSERT_EQ(sim.workspace.revealed.size(), 1u);
     EXPECT_EQ(sim.workspace.revealed[0], std::vector<std::filesystem::path>{home.logFile()});
 
-    {
-        std::ofstream(home.logFile()) << "content\n";
-    }
+    { std::ofstream(home.logFile()) << "content\n"; }
     log.ensureLogFile();
     EXPECT_EQ(logFileText(), "content\n");  // an existing file is never truncated
 }
@@ -134,8 +128,8 @@ TEST_F(DebugLogTest, SubsystemFallsBackWhenTheBundleHasNoIdentifier) {
 
 TEST(Iso8601Timestamp, WholeSecondsInUtc) {
     using namespace std::chrono;
-    const auto t = sys_days{year{2025} / 1 / 31} + hours{14} + minutes{5} + seconds{9} +
-                   milliseconds{999};
+    const auto t =
+        sys_days{year{2025} / 1 / 31} + hours{14} + minutes{5} + seconds{9} + milliseconds{999};
     EXPECT_EQ(iso8601Timestamp(t), "2025-01-31T14:05:09Z");
 }
 

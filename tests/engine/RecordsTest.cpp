@@ -44,18 +44,19 @@ TEST(BannerGeometry, StoredFormRoundTripsInAnyMemberOrder) {
     EXPECT_EQ(text.find(' '), std::string::npos) << text;
     EXPECT_EQ(decodeBannerGeometry(*stored), g);
 
-    EXPECT_EQ(decodeBannerGeometry(bytes(R"({"size":[356,76],"insetFromTop":0,"insetFromRight":16})")),
-              defaultBannerGeometry);
+    EXPECT_EQ(
+        decodeBannerGeometry(bytes(R"({"size":[356,76],"insetFromTop":0,"insetFromRight":16})")),
+        defaultBannerGeometry);
 }
 
 TEST(BannerGeometry, UnreadableStoredFormsGiveNone) {
     const char* cases[] = {
-        "",                                                         // nothing
-        "not json",                                                 // garbage
-        R"([16,0,[356,76]])",                                       // not an object
-        R"({"insetFromRight":16,"insetFromTop":0})",                // no size
+        "",                                           // nothing
+        "not json",                                   // garbage
+        R"([16,0,[356,76]])",                         // not an object
+        R"({"insetFromRight":16,"insetFromTop":0})",  // no size
         R"({"insetFromRight":16,"insetFromTop":0,"size":{"width":356,"height":76}})",
-        R"({"insetFromRight":16,"insetFromTop":0,"size":[356]})",   // one number
+        R"({"insetFromRight":16,"insetFromTop":0,"size":[356]})",  // one number
         R"({"insetFromRight":16,"insetFromTop":0,"size":[356,76,1]})",
         R"({"insetFromRight":16,"insetFromTop":0,"size":[356,"76"]})",
         R"({"insetFromRight":"16","insetFromTop":0,"size":[356,76]})",
@@ -82,7 +83,8 @@ TEST(BannerGeometry, EqualWhenAllFourNumbersAre) {
 }
 
 TEST(WindowKind, TextForms) {
-    EXPECT_EQ(WindowKind::banner(Rect::make(84.6, 7, 356, 76)).description(), "banner 356x76 at 84,7");
+    EXPECT_EQ(WindowKind::banner(Rect::make(84.6, 7, 356, 76)).description(),
+              "banner 356x76 at 84,7");
     EXPECT_EQ(WindowKind::banner(Rect::make(-10.7, 5.2, 300.9, 60)).description(),
               "banner 300x60 at -10,5");
     EXPECT_EQ(WindowKind::panel().description(), "panel");
@@ -93,8 +95,10 @@ TEST(WindowKind, TextForms) {
 }
 
 TEST(WindowKind, EqualityComparesBannerRects) {
-    EXPECT_EQ(WindowKind::banner(Rect::make(1, 2, 3, 4)), WindowKind::banner(Rect::make(1, 2, 3, 4)));
-    EXPECT_NE(WindowKind::banner(Rect::make(1, 2, 3, 4)), WindowKind::banner(Rect::make(1, 2, 3, 5)));
+    EXPECT_EQ(WindowKind::banner(Rect::make(1, 2, 3, 4)),
+              WindowKind::banner(Rect::make(1, 2, 3, 4)));
+    EXPECT_NE(WindowKind::banner(Rect::make(1, 2, 3, 4)),
+              WindowKind::banner(Rect::make(1, 2, 3, 5)));
     EXPECT_NE(WindowKind::banner(Rect{}), WindowKind::empty());
     EXPECT_EQ(WindowKind::panel(), WindowKind::panel());
     EXPECT_NE(WindowKind::panel(), WindowKind::widgets());

@@ -33,7 +33,8 @@ TEST(MainThreadTask, FirstStepRunsAfterTheCurrentWorkNotInsideStart) {
 TEST(MainThreadTask, SleepsOnTheVirtualClock) {
     sim::SimScheduler clock;
     std::vector<long> rounds;
-    auto handle = startTask(clock, [&](TaskContext& t) { loopEvery(t, clock, rounds, milliseconds{1500}); });
+    auto handle =
+        startTask(clock, [&](TaskContext& t) { loopEvery(t, clock, rounds, milliseconds{1500}); });
     clock.advanceBy(milliseconds{4000});
     EXPECT_EQ(rounds, (std::vector<long>{0, 1500, 3000}));
     EXPECT_FALSE(handle.isFinished());

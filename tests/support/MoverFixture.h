@@ -17,7 +17,7 @@ namespace quillmoor::testing {
 
 // One simulated desktop, its debug log and a mover made on demand. Each test gets its own.
 class MoverFixture : public ::testing::Test {
-protected:
+  protected:
     TempHome home;
     sim::SimDesktop sim{home.path()};
     DebugLog log{sim.systemLog, sim.folders, sim.workspace, sim.scheduler, sim.bundle};

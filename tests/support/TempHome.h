@@ -12,7 +12,7 @@ namespace quillmoor::testing {
 // A fresh home folder under the system's temporary folder, with "Library/Logs" made,
 // removed again when the test ends.
 class TempHome {
-public:
+  public:
     explicit TempHome(bool makeLogFolder = true) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "quillmoor-test-XXXXXX").string();
@@ -35,7 +35,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path logFile() const { return path_ / "Library/Logs/Quillmoor.log"; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -17,7 +17,7 @@ namespace quillmoor::linuxdesktop {
 // precise QTimer wakes the loop for the earliest, so timers due together run in the order
 // they were made, and a change of the wall clock moves nothing.
 class QtMainThreadScheduler final : public QObject, public MainThreadScheduler, public WallClock {
-public:
+  public:
     explicit QtMainThreadScheduler(QObject* parent = nullptr);
 
     TimerId runAfter(Milliseconds delay, std::function<void()> work) override;
@@ -28,7 +28,7 @@ public:
 
     std::size_t pendingTimers() const { return timers_.size(); }
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     using Key = std::pair<Clock::time_point, TimerId>;
 

@@ -8,7 +8,7 @@ namespace quillmoor::sim {
 
 namespace {
 class SimIdentity final : public AXElementIdentity {
-public:
+  public:
     explicit SimIdentity(SimElement* node) : node_(node) {}
     bool sameElement(const AXElementIdentity& other) const override {
         const auto* sim = dynamic_cast<const SimIdentity*>(&other);
@@ -17,7 +17,7 @@ public:
     std::size_t hashValue() const override { return std::hash<const void*>{}(node_); }
     SimElement* node() const { return node_; }
 
-private:
+  private:
     SimElement* node_;
 };
 
@@ -59,7 +59,7 @@ int SimElement::readCount() const {
 }
 
 class SimAccessibility::Observer final : public AXObserver {
-public:
+  public:
     Observer(SimAccessibility& owner, ProcessId pid, AXObserverCallback callback)
         : owner_(owner), pid_(pid), callback_(std::move(callback)) {}
 
@@ -101,7 +101,7 @@ public:
 
     ProcessId pid() const { return pid_; }
 
-private:
+  private:
     struct Reg {
         SimElement* node;
         std::string notification;
@@ -142,8 +142,7 @@ SimElement& SimAccessibility::application(ProcessId pid) {
     return app;
 }
 
-SimElement& SimAccessibility::addWindow(SimElement& app, const Rect& frame,
-                                        WindowListing listing) {
+SimElement& SimAccessibility::addWindow(SimElement& app, const Rect& frame, WindowListing listing) {
     SimElement& window = newElement(std::string(ax::windowRole));
     window.pid = app.pid;
     window.setFrame(frame);
@@ -234,8 +233,7 @@ AXError SimAccessibility::registrationResult(SimElement& node,
         it != node.registrationResults.end()) {
         return it->second;
     }
-    if (const auto it = registrationResults_.find(notification);
-        it != registrationResults_.end()) {
+    if (const auto it = registrationResults_.find(notification); it != registrationResults_.end()) {
         return it->second;
     }
     return ax::success;
@@ -282,24 +280,32 @@ AXResult<AXAttributeValue> SimAccessibility::copyAttributeValue(const AXUIElemen
         }
         return {ax::success, *s};
     };
-    if (attribute == ax::role) return string(n->role);
-    if (attribute == ax::subrole) return string(n->subrole);
-    if (attribute == ax::identifier) return string(n->identifier);
-    if (attribute == ax::title) return string(n->title);
-    if (attribute == ax::description) return string(n->description);
+    if (attribute == ax::role)
+        return string(n->role);
+    if (attribute == ax::subrole)
+        return string(n->subrole);
+    if (attribute == ax::identifier)
+        return string(n->identifier);
+    if (attribute == ax::title)
+        return string(n->title);
+    if (attribute == ax::description)
+        return string(n->description);
     if (attribute == ax::position) {
-        if (!n->position) return {ax::noValue, {}};
+        if (!n->position)
+            return {ax::noValue, {}};
         return {ax::success, AXValue{*n->position}};
     }
     if (attribute == ax::size) {
-        if (!n->size) return {ax::noValue, {}};
+        if (!n->size)
+            return {ax::noValue, {}};
         return {ax::success, AXValue{*n->size}};
     }
     if (attribute == ax::children) {
         return {ax::success, elementsOf(*this, n->children)};
     }
     if (attribute == ax::windows) {
-        if (!n->windows) return {ax::attributeUnsupported, {}};
+        if (!n->windows)
+            return {ax::attributeUnsupported, {}};
         return {ax::success, elementsOf(*this, *n->windows)};
     }
     return {ax::attributeUnsupported, {}};
@@ -324,8 +330,8 @@ std::optional<AXValue> SimAccessibility::createPointValue(Point point) {
     return AXValue{point};
 }
 
-AXError SimAccessibility::setAttributeValue(const AXUIElement& element,
-                                            std::string_view attribute, const AXValue& value) {
+AXError SimAccessibility::setAttributeValue(const AXUIElement& element, std::string_view attribute,
+                                            const AXValue& value) {
     ++setAttempts_;
     SimElement* n = node(element);
     if (n == nullptr || n->destroyed) {
@@ -343,8 +349,8 @@ AXError SimAccessibility::setAttributeValue(const AXUIElement& element,
     n->position = target;
     shiftSubtree(*n, dx, dy);
     positionSets_.push_back(PositionSet{element, target});
-    if (postMovedOnSet_) {
-        post(*n, ax::moved);
+    if (postMovedOnSet_ && scheduler_ != nullptr) {
+        scheduler_->runAfter(Milliseconds{0}, [this, n] { post(*n, ax::moved); });
     }
     return ax::success;
 }

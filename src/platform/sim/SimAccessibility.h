@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Accessibility.h"
+#include "platform/MainThreadScheduler.h"
 
 namespace quillmoor::sim {
 
@@ -64,14 +65,15 @@ struct SimRegistration {
 // The accessibility service over in-memory trees, with fault injection, notification
 // delivery and call counters.
 class SimAccessibility final : public Accessibility {
-public:
+  public:
     SimAccessibility();
     ~SimAccessibility() override;
 
     // -- Building trees. Elements live as long as this object.
     SimElement& newElement(std::optional<std::string> role = std::string("AXGroup"));
     // A child of `parent`, appended to its "AXChildren".
-    SimElement& addChild(SimElement& parent, std::optional<std::string> role = std::string("AXGroup"));
+    SimElement& addChild(SimElement& parent,
+                         std::optional<std::string> role = std::string("AXGroup"));
     // The application element of a process, made on first use.
     SimElement& application(ProcessId pid);
     // A window of `app` with role "AXWindow" and the given frame.
@@ -98,8 +100,10 @@ public:
         registrationResults_[std::string(notification)] = code;
     }
     // Deliver "AXMoved" on a window after every successful position set, as the real service
-    // does. Off by default so that tests see only the events they post.
+    // does: through the scheduler, as delay-0 work, never inside the set. Off by default so
+    // that tests see only the events they post.
     void setPostMovedOnSet(bool post) { postMovedOnSet_ = post; }
+    void setScheduler(MainThreadScheduler* scheduler) { scheduler_ = scheduler; }
 
     // -- Delivering notifications. Calls, at once, every observer on the main run loop that
     // registered `notification` on `registeredOn`, passing `subject` (the element the
@@ -139,7 +143,7 @@ public:
     AXError setAttributeValue(const AXUIElement& element, std::string_view attribute,
                               const AXValue& value) override;
 
-private:
+  private:
     class Observer;
     friend class Observer;
     AXError registrationResult(SimElement& node, std::string_view notification) const;
@@ -158,6 +162,7 @@ private:
     AXError observerCreateResult_ = ax::success;
     bool failPointValues_ = false;
     bool postMovedOnSet_ = false;
+    MainThreadScheduler* scheduler_ = nullptr;
     int observersCreated_ = 0;
     int setAttempts_ = 0;
 };

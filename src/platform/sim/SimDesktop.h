@@ -16,7 +16,7 @@ inline constexpr ProcessId defaultNotificationCenterPid = 501;
 // 1440x900 screen (visible frame less a 25-point menu bar and a 70-point dock), trust granted,
 // no notification centre running, and the given home folder.
 class SimDesktop {
-public:
+  public:
     explicit SimDesktop(std::filesystem::path home);
 
     const Desktop& desktop() const { return desktop_; }
@@ -38,7 +38,7 @@ public:
     SimBundle bundle;
     SimFolders folders;
 
-private:
+  private:
     Desktop desktop_;
 };
 

@@ -3,7 +3,7 @@
 namespace quillmoor::sim {
 
 MainThreadScheduler::TimerId SimScheduler::runAfter(Milliseconds delay,
-                                                     std::function<void()> work) {
+                                                    std::function<void()> work) {
     const TimerId id = nextId_++;
     const Key key{now_ + std::max(delay, Milliseconds{0}), id};
     timers_.emplace(key, Timer{std::move(work)});

@@ -14,7 +14,7 @@ namespace quillmoor::sim {
 // A virtual clock that tests step by hand; nothing ever sleeps. The wall clock starts at
 // 2026-01-01T00:00:00Z and moves with the virtual clock.
 class SimScheduler final : public MainThreadScheduler, public WallClock {
-public:
+  public:
     TimerId runAfter(Milliseconds delay, std::function<void()> work) override;
     void cancel(TimerId id) override;
     std::chrono::system_clock::time_point now() override;
@@ -29,7 +29,7 @@ public:
     std::size_t pendingTimers() const { return timers_.size(); }
     void setWallClockStart(std::chrono::system_clock::time_point start) { wallStart_ = start; }
 
-private:
+  private:
     using Key = std::pair<Milliseconds, TimerId>;  // due time, then creation order
     struct Timer {
         std::function<void()> work;

@@ -89,8 +89,9 @@ void SimNotificationCenter::requestAuthorization(
 void SimNotificationCenter::add(const NotificationRequest& request,
                                 std::function<void(std::optional<std::string>)> completion) {
     posted.push_back(request);
-    scheduler_.runAfter(Milliseconds{0},
-                        [completion = std::move(completion), error = addError] { completion(error); });
+    scheduler_.runAfter(Milliseconds{0}, [completion = std::move(completion), error = addError] {
+        completion(error);
+    });
 }
 
 struct SimWorkspace::Handlers {
@@ -105,7 +106,7 @@ struct SimWorkspace::Handlers {
 
 namespace {
 class SimToken final : public SystemObserverToken {
-public:
+  public:
     SimToken(std::weak_ptr<void> owner, std::function<void()> remove)
         : owner_(std::move(owner)), remove_(std::move(remove)) {}
     ~SimToken() override {
@@ -114,7 +115,7 @@ public:
         }
     }
 
-private:
+  private:
     std::weak_ptr<void> owner_;
     std::function<void()> remove_;
 };
@@ -150,7 +151,8 @@ std::unique_ptr<SystemObserverToken> SimWorkspace::addObserver(SystemEvent event
 bool SimWorkspace::openURL(const std::string& url) {
     const auto colon = url.find(':');
     const bool parses =
-        colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0])) &&
+        colon != std::string::npos && colon > 0 &&
+        std::isalpha(static_cast<unsigned char>(url[0])) &&
         std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
         });

@@ -24,7 +24,7 @@ class SimScheduler;
 
 // The display list; tests set it directly.
 class SimScreens final : public Screens {
-public:
+  public:
     std::vector<Screen> list;
     // None: the first screen of the list is the main screen.
     std::optional<std::optional<Screen>> mainOverride;
@@ -36,7 +36,7 @@ public:
 using SettingValue = std::variant<std::string, bool, std::vector<std::uint8_t>>;
 
 class SimSettings final : public SettingsStore {
-public:
+  public:
     std::map<std::string, SettingValue, std::less<>> values;
     std::map<std::string, int, std::less<>> writes;  // writes per key
 
@@ -53,7 +53,7 @@ public:
 // A login-item service whose answers tests script. A successful register makes the status
 // enabled and a successful unregister not registered; a failure leaves the status alone.
 class SimLoginItems final : public LoginItems {
-public:
+  public:
     LoginItemStatus currentStatus = LoginItemStatus::notRegistered;
     std::optional<std::string> registerError;
     std::optional<std::string> unregisterError;
@@ -68,7 +68,7 @@ public:
 // A notification centre whose answers tests script. Completions run on the scheduler, as
 // delay-0 work after the call.
 class SimNotificationCenter final : public UserNotificationCenter {
-public:
+  public:
     explicit SimNotificationCenter(SimScheduler& scheduler) : scheduler_(scheduler) {}
 
     bool grantAuthorization = true;
@@ -88,7 +88,7 @@ public:
     // What the application answers when asked how to present (0 without a handler).
     unsigned askPresentation() const { return presentationHandler_ ? presentationHandler_() : 0; }
 
-private:
+  private:
     SimScheduler& scheduler_;
     std::function<unsigned()> presentationHandler_;
 };
@@ -101,7 +101,7 @@ struct SimLogEntry {
 };
 
 class SimSystemLog final : public SystemLog {
-public:
+  public:
     std::vector<SimLogEntry> entries;
     bool debugEnabled = true;
     bool errorEnabled = true;
@@ -117,7 +117,7 @@ public:
 };
 
 class SimBundle final : public ApplicationBundle {
-public:
+  public:
     std::optional<std::string> identifier = std::string("com.vellacott.Quillmoor");
     std::optional<InfoDictionary> info = InfoDictionary{
         {"CFBundleShortVersionString", std::string("1.0")}, {"CFBundleVersion", std::string("1")}};
@@ -128,18 +128,18 @@ public:
 
 // The log lives at "Library/Logs/Quillmoor.log" in the given home folder.
 class SimFolders final : public UserFolders {
-public:
+  public:
     explicit SimFolders(std::filesystem::path home) : home_(std::move(home)) {}
     std::filesystem::path homeFolder() override { return home_; }
     std::filesystem::path logFile() override { return home_ / "Library/Logs/Quillmoor.log"; }
 
-private:
+  private:
     std::filesystem::path home_;
 };
 
 // Running applications and system events that tests set and emit by hand.
 class SimWorkspace final : public Workspace {
-public:
+  public:
     SimWorkspace();
     ~SimWorkspace() override;
 
@@ -160,7 +160,7 @@ public:
         revealed.push_back(files);
     }
 
-private:
+  private:
     struct Handlers;
     std::shared_ptr<Handlers> handlers_;
 };

@@ -8,7 +8,7 @@ namespace quillmoor {
 namespace {
 
 class SimDesktopTest : public ::testing::Test {
-protected:
+  protected:
     testing::TempHome home;
     sim::SimDesktop sim{home.path()};
     sim::SimAccessibility& ax = sim.accessibility;

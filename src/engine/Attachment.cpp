@@ -1,0 +1,219 @@
+// Attaching to the notification centre, following its events, and the rescans after them.
+#include <algorithm>
+#include <string>
+
+#include "engine/AccessibilityReaders.h"
+#include "engine/NotificationMover.h"
+
+namespace quillmoor {
+
+void NotificationMover::start() {
+    if (!systemObservers_.empty()) {
+        return;  // started before: nothing at all happens
+    }
+    installSystemObservers();
+    if (desktop_.accessibility.isProcessTrusted(true)) {
+        setIsTrusted(true);
+        attach(true);
+        return;
+    }
+    setStatus(statusAccessRequired);
+    permissionTask_ = startTask(
+        desktop_.scheduler, [&accessibility = desktop_.accessibility, weak = weak_from_this()](
+                                TaskContext& task) { pollPermission(task, accessibility, weak); });
+}
+
+void NotificationMover::permissionGranted() {
+    setIsTrusted(true);
+    attach(true);
+}
+
+// Waits for the accessibility permission, checking every permissionPollInterval.
+void NotificationMover::pollPermission(TaskContext& task, Accessibility& accessibility,
+                                       const std::weak_ptr<NotificationMover>& weak) {
+    if (task.isCancelled() || weak.expired()) {
+        return;
+    }
+    if (!accessibility.isProcessTrusted(false)) {
+        task.sleep(permissionPollInterval, [&accessibility, weak](TaskContext& next) {
+            pollPermission(next, accessibility, weak);
+        });
+        return;
+    }
+    if (auto mover = weak.lock()) {
+        mover->permissionGranted();
+    }
+}
+
+// Runs the rescans of the series from `index` on, each after its delay.
+void NotificationMover::rescanFrom(TaskContext& task, const std::weak_ptr<NotificationMover>& weak,
+                                   const RescanDelays& delays, std::size_t index) {
+    if (index == delays.size()) {
+        return;
+    }
+    auto step = [weak, delays, index](TaskContext& current) {
+        if (current.isCancelled()) {
+            return;
+        }
+        if (auto mover = weak.lock()) {
+            mover->rescan();
+        } else {
+            return;
+        }
+        rescanFrom(current, weak, delays, index + 1);
+    };
+    if (delays[index] > Milliseconds{0}) {
+        task.sleep(delays[index], std::move(step));
+    } else {
+        step(task);
+    }
+}
+void NotificationMover::stop() {
+    for (auto* task : {&permissionTask_, &pendingEvaluation_, &reattachTask_}) {
+        if (*task) {
+            (*task)->cancel();
+        }
+    }
+    detach();
+}
+
+void NotificationMover::attach(bool force) {
+    if (!isTrusted_) {
+        return;
+    }
+    const auto applications = desktop_.workspace.runningApplications();
+    const auto found =
+        std::find_if(applications.begin(), applications.end(), [](const RunningApplication& app) {
+            return app.bundleIdentifier == notificationCenterBundleIdentifier;
+        });
+    if (found == applications.end()) {
+        detach();
+        setStatus(statusNotRunning);
+        return;
+    }
+    const ProcessId pid = found->processIdentifier;
+    if (!force && observer_ && observedPID_ == pid) {
+        return;  // already attached to this process
+    }
+    detach();
+
+    auto created = desktop_.accessibility.createObserver(
+        pid, [weak = weak_from_this()](const AXUIElement& element, const std::string& name,
+                                       void* context) {
+            if (context == nullptr) {
+                return;
+            }
+            if (auto mover = weak.lock()) {
+                mover->handleEvent(name, element);
+            }
+        });
+    if (!created.ok() || !created.value) {
+        setStatus(statusObserverFailed);
+        log_.logError("AXObserverCreate failed for pid " + std::to_string(pid));
+        return;
+    }
+    observer_ = std::move(created.value);
+    observedPID_ = pid;
+    appElement_ = desktop_.accessibility.createApplication(pid);
+    // Callbacks arrive on the main thread, also while a menu is open.
+    observer_->addToMainRunLoop();
+    for (std::string_view name : applicationNotifications) {
+        registerNotification(*appElement_, name);
+    }
+    setStatus(statusWatching);
+    log_.logDebug([pid] { return "attached to Notification Center pid " + std::to_string(pid); });
+    for (const AXUIElement& window : notificationCenterWindows(*appElement_)) {
+        subscribeWindow(window);
+    }
+    schedulePendingEvaluation(leadingDelayAfterWindowCreated);
+}
+
+void NotificationMover::detach() {
+    // Windows go back while their elements are still known.
+    restoreAllWindows();
+    if (observer_) {
+        observer_->removeFromMainRunLoop();
+    }
+    // Dropping the observer ends every registration made through it.
+    observer_.reset();
+    appElement_.reset();
+    observedPID_.reset();
+    hosts_.clear();
+    observedWindows_.clear();
+}
+
+void NotificationMover::registerNotification(const AXUIElement& element, std::string_view name) {
+    const AXError result = observer_->addNotification(element, name, this);
+    if (result != ax::success && result != ax::notificationAlreadyRegistered) {
+        log_.logDebug([name, result] {
+            return "could not register " + std::string(name) + ": " + std::to_string(result);
+        });
+    }
+}
+
+void NotificationMover::handleEvent(std::string_view notification, const AXUIElement& element) {
+    log_.logDebug([notification] { return "event " + std::string(notification); });
+    if (notification == ax::windowCreated) {
+        subscribeWindow(element);
+        schedulePendingEvaluation(leadingDelayAfterWindowCreated);
+        return;
+    }
+    if (notification == ax::elementDestroyed && hosts_.erase(element) > 0) {
+        observedWindows_.erase(element);
+        return;
+    }
+    schedulePendingEvaluation(leadingDelayAfterOtherEvent);
+}
+
+void NotificationMover::subscribeWindow(const AXUIElement& window) {
+    if (observedWindows_.insert(window).second && observer_) {
+        for (std::string_view name : windowNotifications) {
+            registerNotification(window, name);
+        }
+    }
+    evaluateWindow(window);
+}
+
+std::vector<AXUIElement> NotificationMover::notificationCenterWindows(const AXUIElement& app) {
+    Accessibility& accessibility = desktop_.accessibility;
+    std::vector<AXUIElement> windows = readElementArrayAttribute(accessibility, app, ax::windows);
+    WindowSet listed(windows.begin(), windows.end());
+    for (const AXUIElement& child : readElementArrayAttribute(accessibility, app, ax::children)) {
+        if (readStringAttribute(accessibility, child, ax::role) != ax::windowRole) {
+            continue;
+        }
+        if (listed.insert(child).second) {
+            windows.push_back(child);
+        }
+    }
+    return windows;
+}
+
+void NotificationMover::schedulePendingEvaluation(Milliseconds leadingDelay) {
+    if (pendingEvaluation_) {
+        pendingEvaluation_->cancel();
+    }
+    RescanDelays delays{};
+    delays[0] = leadingDelay;
+    std::copy(followUpDelays.begin(), followUpDelays.end(), delays.begin() + 1);
+    pendingEvaluation_ =
+        startTask(desktop_.scheduler, [weak = weak_from_this(), delays](TaskContext& task) {
+            rescanFrom(task, weak, delays, 0);
+        });
+}
+
+void NotificationMover::rescan() {
+    if (!appElement_) {
+        return;
+    }
+    for (const AXUIElement& window : notificationCenterWindows(*appElement_)) {
+        subscribeWindow(window);
+    }
+}
+
+void NotificationMover::openAccessibilitySettings() {
+    // A link that does not parse is refused by openURL; either way there is nothing to do.
+    static_cast<void>(desktop_.workspace.openURL(std::string(accessibilitySettingsLink)));
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,99 @@
+#include "engine/PlacementGeometry.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace quillmoor {
+
+Rect toTopLeftCoordinates(const std::vector<Screen>& list, const Rect& rect) {
+    const Rect& reference = list.empty() ? rect : list.front().frame;
+    return Rect::make(rect.minX(), reference.maxY() - rect.maxY(), rect.width(), rect.height());
+}
+
+Rect toTopLeftCoordinates(Screens& screens, const Rect& rect) {
+    return toTopLeftCoordinates(screens.screens(), rect);
+}
+
+Point naturalOriginForNewWindow(Screens& screens, const Rect& windowFrame) {
+    const std::vector<Screen> list = screens.screens();
+    std::optional<Rect> best;
+    double bestArea = 0;
+    for (const Screen& screen : list) {
+        const Rect s = toTopLeftCoordinates(list, screen.frame);
+        if (!(std::abs(s.width() - windowFrame.width()) < screenSizedTolerance &&
+              std::abs(s.height() - windowFrame.height()) < screenSizedTolerance)) {
+            continue;
+        }
+        const double area = intersectionArea(s, windowFrame);
+        if (!best || area > bestArea) {  // strictly larger: the earlier screen wins ties
+            best = s;
+            bestArea = area;
+        }
+    }
+    if (!best) {
+        return windowFrame.origin;
+    }
+    return Point{best->minX(), best->minY()};
+}
+
+std::optional<Screen> screenForFrame(Screens& screens, const Rect& frame) {
+    const std::vector<Screen> list = screens.screens();
+    if (list.empty()) {
+        return screens.mainScreen();
+    }
+    std::size_t best = 0;
+    double bestArea = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const double area = intersectionArea(toTopLeftCoordinates(list, list[i].frame), frame);
+        if (area > bestArea) {  // strictly larger: the earlier screen wins ties
+            best = i;
+            bestArea = area;
+        }
+    }
+    if (bestArea > 0) {
+        return list[best];
+    }
+    return screens.mainScreen();
+}
+
+Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
+                         const BannerGeometry& geometry, Placement placement,
+                         const Rect& visibleFrame) {
+    const double r = geometry.insetFromRight;
+    const double t = geometry.insetFromTop;
+    const double bw = geometry.size.width;
+    const double bh = geometry.size.height;
+    const Rect& v = visibleFrame;
+
+    const double ox = windowFrame.width() - r - bw;
+
+    double bx = 0;
+    switch (columnOf(placement)) {
+        case PlacementColumn::left:
+            bx = v.minX() + placementMargin;
+            break;
+        case PlacementColumn::center:
+            bx = v.midX() - 0.5 * bw;
+            break;
+        case PlacementColumn::right:
+            bx = v.maxX() - placementMargin - bw;
+            break;
+    }
+
+    double by = 0;
+    switch (rowOf(placement)) {
+        case PlacementRow::top:
+            by = naturalOrigin.y + t;
+            break;
+        case PlacementRow::middle:
+            by = v.midY() - 0.5 * bh;
+            break;
+        case PlacementRow::bottom:
+            by = v.maxY() - placementMargin - bh;
+            break;
+    }
+
+    return Point{std::round(bx - ox), std::round(by - t)};
+}
+
+}  // namespace quillmoor

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/BannerGeometry.h"
+#include "engine/Placement.h"
+#include "platform/Geometry.h"
+#include "platform/Screens.h"
+
+namespace quillmoor {
+
+// Distance the banner keeps from the left, right and bottom edges of the visible frame.
+inline constexpr double placementMargin = 12;
+// A screen whose size differs from a new window's by less than this on both axes is the
+// window's screen-sized host.
+inline constexpr double screenSizedTolerance = 2;
+
+// Every function reads the display list afresh on each call; nothing is cached.
+
+// A rect of the screen space (origin at the bottom-left of the first screen, y up) in the
+// top-left space (origin at the top-left of the first screen, y down): (minX, P.maxY − maxY,
+// width, height) with P the first screen's frame, or the rect itself when there is no screen.
+Rect toTopLeftCoordinates(Screens& screens, const Rect& rect);
+// The same against a display list already read.
+Rect toTopLeftCoordinates(const std::vector<Screen>& list, const Rect& rect);
+
+// Where a host window seen for the first time belongs: the top-left origin of the screen it
+// matches in size (within 2 points on both axes; among several, the one it overlaps most, the
+// earlier on a tie), else its own origin.
+Point naturalOriginForNewWindow(Screens& screens, const Rect& windowFrame);
+
+// The screen (top-left rect `frame`) overlaps most, the earlier on a tie, when it overlaps
+// one at all; else the main screen, which may be none.
+std::optional<Screen> screenForFrame(Screens& screens, const Rect& frame);
+
+// The host window origin that puts the banner described by `geometry` at `placement` within
+// `visibleFrame` (top-left space): 12 points from the left, right or bottom edge, centred in
+// the centre column and middle row, at its natural height (natural origin + inset) in the top
+// row. Each coordinate rounded to a whole number, halves away from zero; not clamped.
+Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
+                         const BannerGeometry& geometry, Placement placement,
+                         const Rect& visibleFrame);
+
+}  // namespace quillmoor
