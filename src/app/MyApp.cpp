@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QSessionManager>
 
 #include "app/Symbols.h"
 
@@ -22,8 +23,15 @@ MyApp::MyApp(const Desktop& desktop, QObject* parent)
 
     connect(&signals_, &TerminationSignals::terminationRequested, this, [this] { terminate(); });
     // Every way the event loop ends passes here: Quit, a caught signal, and the session
-    // manager's request to quit at the end of the desktop session.
+    // manager's request to quit at the end of the desktop session. Its earlier request to
+    // commit data is no reason to stop: it also comes at checkpoints of a session that goes
+    // on, and may be followed by a cancelled logout.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { willTerminate(); });
+    // Whether the program starts with the next session is the "Launch at Login" switch's
+    // business; the session manager is not to bring it back on its own.
+    connect(qApp, &QGuiApplication::saveStateRequest, this, [](QSessionManager& manager) {
+        manager.setRestartHint(QSessionManager::RestartNever);
+    });
 
     // Launching has finished once the event loop runs.
     QMetaObject::invokeMethod(this, &MyApp::finishLaunching, Qt::QueuedConnection);
