@@ -1,6 +1,7 @@
 #include "app/MenuStyle.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
@@ -20,6 +21,8 @@ const QAction* actionOf(const QStyleOptionMenuItem& item, const QWidget* widget)
     return menu ? menu->actionAt(item.rect.center()) : nullptr;
 }
 }  // namespace
+
+MenuStyle::MenuStyle() : QProxyStyle(QApplication::style()->name()) {}
 
 void MenuStyle::markAsTextLine(QAction* action) {
     action->setProperty(textLineProperty, true);

@@ -19,6 +19,9 @@ class MenuStyle final : public QProxyStyle {
     static constexpr int symbolGap = 12;     // between the title and the symbol
     static constexpr int trailingInset = 8;  // between the symbol and the menu's edge
 
+    // Draws everything else the way the application's own style does.
+    MenuStyle();
+
     // Marks an entry as a line of text.
     static void markAsTextLine(QAction* action);
     static bool isTextLine(const QAction* action);

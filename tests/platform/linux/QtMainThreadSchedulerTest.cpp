@@ -26,7 +26,7 @@ class QtMainThreadSchedulerTest : public ::testing::Test {
     bool drained() const { return scheduler.pendingTimers() == 0; }
 };
 
-TEST_F(QtMainThreadSchedulerTest, RunsByDueTimeThenInTheOrderTimersWereMade) {
+TEST_F(QtMainThreadSchedulerTest, SameDelayTimersRunInTheOrderTheyWereMade) {
     scheduler.runAfter(milliseconds{30}, record("a"));
     scheduler.runAfter(milliseconds{30}, record("b"));
     scheduler.runAfter(milliseconds{5}, record("early"));
@@ -37,8 +37,8 @@ TEST_F(QtMainThreadSchedulerTest, RunsByDueTimeThenInTheOrderTimersWereMade) {
     EXPECT_EQ(ran, (std::vector<std::string>{"now", "early", "a", "b", "c"}));
 }
 
-TEST_F(QtMainThreadSchedulerTest, TimersDueTogetherRunInCreationOrderAfterABusyMoment) {
-    // All fall due while the loop is blocked, so they are due together when it turns again.
+TEST_F(QtMainThreadSchedulerTest, TimersThatFellDueWhileTheLoopWasBusyRunByDueTime) {
+    // All fall due while the loop is blocked and run together when it turns again.
     scheduler.runAfter(milliseconds{2}, record("first"));
     scheduler.runAfter(milliseconds{1}, record("second"));
     scheduler.runAfter(milliseconds{0}, record("third"));
