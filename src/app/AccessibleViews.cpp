@@ -1,0 +1,108 @@
+#include "app/AccessibleViews.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMenu>
+#include <QWidget>
+#include <mutex>
+
+namespace quillmoor::app {
+
+namespace {
+
+constexpr const char* hiddenProperty = "quillmoorAccessibilityHidden";
+
+// A view whose accessible children are its child widgets less the hidden ones.
+class FilteringAccessible final : public QAccessibleWidget {
+  public:
+    explicit FilteringAccessible(QWidget* widget)
+        : QAccessibleWidget(widget,
+                            widget->isWindow() ? QAccessible::Window : QAccessible::Client) {}
+
+    int childCount() const override { return int(shownChildren().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const auto children = shownChildren();
+        if (index < 0 || index >= children.size()) {
+            return nullptr;
+        }
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) {
+            return -1;
+        }
+        return int(shownChildren().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+  private:
+    QList<QWidget*> shownChildren() const {
+        QList<QWidget*> shown;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow() && !qobject_cast<QMenu*>(child) &&
+                !isAccessibilityHidden(child)) {
+                shown.append(child);
+            }
+        }
+        return shown;
+    }
+};
+
+// A button read as one element: its name, its hint and a press action; the labels and
+// pictures it is drawn from are not read on their own.
+class SingleButtonAccessible final : public QAccessibleWidget {
+  public:
+    explicit SingleButtonAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Button) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(widget())) {
+                button->click();
+            }
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    if (className == QLatin1String("quillmoor::app::AboutView")) {
+        return new FilteringAccessible(widget);
+    }
+    if (className == QLatin1String("quillmoor::app::OtherAppRow")) {
+        return new SingleButtonAccessible(widget);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void installAccessibleViews() {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(&makeInterface); });
+}
+
+void setAccessibilityHidden(QWidget* widget) {
+    widget->setProperty(hiddenProperty, true);
+}
+
+bool isAccessibilityHidden(const QWidget* widget) {
+    return widget->property(hiddenProperty).toBool();
+}
+
+}  // namespace quillmoor::app

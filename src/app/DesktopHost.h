@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ApplicationBundle.h"
+#include "platform/Desktop.h"
+
+namespace quillmoor::app {
+
+// Owns the platform services the program runs on and hands them out as one Desktop. Made
+// after the QApplication and destroyed before it; the desktop it hands out lives as long as
+// the host.
+class DesktopHost {
+  public:
+    virtual ~DesktopHost() = default;
+    virtual const Desktop& desktop() const = 0;
+};
+
+// The desktop the program runs on, with `info` as the application's info dictionary.
+std::unique_ptr<DesktopHost> makeDesktopHost(const InfoDictionary& info);
+
+}  // namespace quillmoor::app

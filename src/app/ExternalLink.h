@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLabel>
+#include <string>
+
+#include "platform/Workspace.h"
+
+namespace quillmoor::app {
+
+// A link to a web page, showing `title` verbatim, that opens its address through the
+// workspace when clicked. When the address does not parse as a link the widget stays hidden
+// and takes no space in its layout.
+class ExternalLink final : public QLabel {
+    Q_OBJECT
+  public:
+    ExternalLink(std::string title, std::string urlString, Workspace& workspace,
+                 QWidget* parent = nullptr);
+
+    const std::string& title() const { return title_; }
+    const std::string& urlString() const { return urlString_; }
+    bool isLink() const { return isLink_; }
+
+    // What a click does: opens the address; nothing for an address that does not parse.
+    void open();
+
+  private:
+    std::string title_;
+    std::string urlString_;
+    Workspace& workspace_;
+    bool isLink_ = false;
+};
+
+}  // namespace quillmoor::app

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/MenuStyle.h"
+#include "app/SharedInstances.h"
+#include "engine/Placement.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace quillmoor::app {
+
+// The tray menu: the engine's status, the way to the accessibility settings while access is
+// missing, the nine placements, the two switches and the program's actions. It keeps no
+// state of its own: every value shown is read from the shared mover, every change goes
+// through the mover's setters, and the menu follows each change of the mover's observable
+// properties, also those the mover makes itself.
+class MenuBarContentView final : public QObject {
+    Q_OBJECT
+  public:
+    // Opens a window scene by its identifier ("about").
+    using OpenWindow = std::function<void(const QString& identifier)>;
+    // Ends the application the orderly way.
+    using Terminate = std::function<void()>;
+
+    // Asks for the shared mover, which makes it if this is its first use.
+    MenuBarContentView(SharedInstances& shared, OpenWindow openWindow, Terminate terminate,
+                       QObject* parent = nullptr);
+    ~MenuBarContentView() override;
+
+    QMenu* menu() const { return menu_.get(); }
+
+    // The entries, for the tray and for tests.
+    QAction* statusLine() const { return statusLine_; }
+    QAction* openAccessibilitySettings() const { return openSettings_; }
+    QAction* placementEntry(Placement placement) const;
+    QAction* showTestNotification() const { return showTestNotification_; }
+    QAction* launchAtLogin() const { return launchAtLogin_; }
+    QAction* debugLogging() const { return debugLogging_; }
+    QAction* dumpWindows() const { return dumpWindows_; }
+    QAction* showLogFile() const { return showLogFile_; }
+    QAction* about() const { return about_; }
+    QAction* quit() const { return quit_; }
+
+  private:
+    void build();
+    void addPlacementPicker();
+    // Shows the mover's current values.
+    void refresh();
+
+    SharedInstances& shared_;
+    std::shared_ptr<NotificationMover> mover_;
+    OpenWindow openWindow_;
+    Terminate terminate_;
+    NotificationMover::ListenerId listener_ = 0;
+
+    MenuStyle style_;  // outlives the menu that draws with it
+    std::unique_ptr<QMenu> menu_;
+    QAction* statusLine_ = nullptr;
+    QAction* openSettings_ = nullptr;
+    QActionGroup* placements_ = nullptr;
+    std::array<QAction*, allPlacements.size()> placementEntries_{};
+    QAction* showTestNotification_ = nullptr;
+    QAction* launchAtLogin_ = nullptr;
+    QAction* debugLogging_ = nullptr;
+    QAction* dumpWindows_ = nullptr;
+    QAction* showLogFile_ = nullptr;
+    QAction* about_ = nullptr;
+    QAction* quit_ = nullptr;
+};
+
+}  // namespace quillmoor::app

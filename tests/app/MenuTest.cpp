@@ -1,0 +1,238 @@
+#include <QApplication>
+#include <QKeySequence>
+#include <QTimer>
+#include <filesystem>
+
+#include "AppFixture.h"
+#include "app/AboutView.h"
+#include "app/MenuBarContentView.h"
+
+namespace quillmoor {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The nine options, with `checked` marked.
+Lines placementLines(const std::string& checked) {
+    Lines lines{"heading: Placement"};
+    for (const char* title :
+         {"Top Left", "Top Center", "Top Right (System Default)", "Middle Left", "Center",
+          "Middle Right", "Bottom Left", "Bottom Center", "Bottom Right"}) {
+        lines.push_back((title == checked ? "[x] " : "[ ] ") + std::string(title));
+    }
+    return lines;
+}
+
+Lines concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const auto& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+const Lines lowerEntries = {"---",
+                            "Show Test Notification",
+                            "[ ] Launch at Login",
+                            "---",
+                            "[ ] Debug Logging",
+                            "Dump Notification Windows to Log",
+                            "Show Log File",
+                            "---",
+                            "About Quillmoor…",
+                            "Quit Quillmoor"};
+
+class Menu : public testing::AppFixture {};
+
+TEST_F(Menu, WithoutAccessOffersTheSettingsRightAfterTheStatus) {
+    sim.accessibility.setTrusted(false);
+    launchedShell();
+    EXPECT_EQ(
+        testing::visibleEntries(menu()),
+        concat({{"text: Accessibility access required", "Open Accessibility Settings…", "---"},
+                placementLines("Top Center"),
+                lowerEntries}));
+
+    menu().popup(QPoint(0, 0));
+    testing::saveRendering(menu().grab().toImage(), "menu.png");
+    menu().hide();
+}
+
+TEST_F(Menu, WithAccessTheStatusIsFollowedByTheDivider) {
+    sim.launchNotificationCenter();
+    launchedShell();
+    EXPECT_EQ(testing::visibleEntries(menu()),
+              concat({{"text: Watching Notification Center", "---"},
+                      placementLines("Top Center"),
+                      lowerEntries}));
+
+    menu().popup(QPoint(0, 0));
+    testing::saveRendering(menu().grab().toImage(), "menu-trusted.png");
+    menu().hide();
+}
+
+TEST_F(Menu, FollowsAGrantWhileRunning) {
+    sim.accessibility.setTrusted(false);
+    launchedShell();
+    sim.launchNotificationCenter();
+    sim.accessibility.setTrusted(true);
+    sim.scheduler.advanceBy(permissionPollInterval);  // the mover's poll notices the grant
+
+    const Lines entries = testing::visibleEntries(menu());
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0], "text: Watching Notification Center");
+    EXPECT_EQ(entries[1], "---");
+}
+
+TEST_F(Menu, EveryEntryIsEnabledAndEveryOptionHasItsSymbol) {
+    makeShell();
+    for (const QAction* action : menu().actions()) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    }
+    for (const Placement placement : allPlacements) {
+        const QAction* option = shell->menu().placementEntry(placement);
+        EXPECT_FALSE(option->icon().isNull()) << option->text().toStdString();
+        EXPECT_FALSE(option->icon().pixmap(16, 16).isNull()) << option->text().toStdString();
+    }
+    EXPECT_EQ(shell->menu().quit()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+TEST_F(Menu, MarksExactlyTheMoversPlacementAndWritesTheChoiceThrough) {
+    sim.settings.setString(placementKey, "bottomLeft");
+    auto& app = launchedShell();
+    auto checkedTitles = [&] {
+        Lines titles;
+        for (const Placement placement : allPlacements) {
+            if (app.menu().placementEntry(placement)->isChecked()) {
+                titles.push_back(app.menu().placementEntry(placement)->text().toStdString());
+            }
+        }
+        return titles;
+    };
+    EXPECT_EQ(checkedTitles(), Lines{"Bottom Left"});
+
+    app.menu().placementEntry(Placement::center)->trigger();
+    EXPECT_EQ(mover().placement(), Placement::center);
+    EXPECT_EQ(sim.settings.string(placementKey), "center");
+    EXPECT_EQ(checkedTitles(), Lines{"Center"});
+
+    // Choosing the checked option again keeps it checked; the group never goes empty.
+    app.menu().placementEntry(Placement::center)->trigger();
+    EXPECT_EQ(checkedTitles(), Lines{"Center"});
+
+    mover().setPlacement(Placement::topRight);  // a change that does not come from the menu
+    EXPECT_EQ(checkedTitles(), Lines{"Top Right (System Default)"});
+}
+
+TEST_F(Menu, ChosenPlacementMovesAnOpenBannerAtOnce) {
+    auto& window = addBannerWindow(sim.launchNotificationCenter());
+    auto& app = launchedShell();
+    ASSERT_EQ(window.position, (Point{514, 25}));  // top centre
+
+    app.menu().placementEntry(Placement::topRight)->trigger();
+    EXPECT_EQ(window.position, (Point{1040, 25}));  // back where the system put it
+}
+
+TEST_F(Menu, SwitchesWriteThroughTheMover) {
+    auto& app = launchedShell();
+
+    app.menu().launchAtLogin()->trigger();
+    EXPECT_TRUE(mover().launchAtLogin());
+    EXPECT_EQ(sim.loginItems.currentStatus, LoginItemStatus::enabled);
+    EXPECT_TRUE(app.menu().launchAtLogin()->isChecked());
+
+    app.menu().debugLogging()->trigger();
+    EXPECT_TRUE(mover().debugLogging());
+    EXPECT_EQ(sim.settings.boolean(debugLoggingKey), true);
+    EXPECT_TRUE(app.shared().log().debugLogActive());
+    EXPECT_TRUE(app.menu().debugLogging()->isChecked());
+
+    app.menu().debugLogging()->trigger();
+    EXPECT_FALSE(mover().debugLogging());
+    EXPECT_FALSE(app.shared().log().debugLogActive());
+    EXPECT_FALSE(app.menu().debugLogging()->isChecked());
+}
+
+TEST_F(Menu, RefusedLaunchAtLoginFlipsBack) {
+    sim.loginItems.registerError = "The operation couldn’t be completed.";
+    auto& app = launchedShell();
+
+    app.menu().launchAtLogin()->trigger();
+    EXPECT_FALSE(app.menu().launchAtLogin()->isChecked());
+    EXPECT_FALSE(mover().launchAtLogin());
+    EXPECT_EQ(sim.loginItems.registerCalls, 1);
+    EXPECT_EQ(systemLogMessages(),
+              Lines{"Launch at login change failed: The operation couldn’t be completed."});
+}
+
+TEST_F(Menu, ActionsReachTheirServices) {
+    sim.accessibility.setTrusted(false);
+    auto& app = launchedShell();
+
+    app.menu().openAccessibilitySettings()->trigger();
+    EXPECT_EQ(sim.workspace.openedURLs,
+              Lines{"x-apple.systempreferences:com.apple.preference.security?"
+                    "Privacy_Accessibility"});
+
+    const auto logFile = home.logFile();
+    ASSERT_FALSE(std::filesystem::exists(logFile));
+    app.menu().showLogFile()->trigger();
+    EXPECT_TRUE(std::filesystem::exists(logFile));
+    EXPECT_EQ(std::filesystem::file_size(logFile), 0u);
+    ASSERT_EQ(sim.workspace.revealed.size(), 1u);
+    EXPECT_EQ(sim.workspace.revealed[0], std::vector<std::filesystem::path>{logFile});
+
+    app.menu().dumpWindows()->trigger();
+    EXPECT_EQ(sim.workspace.revealed.size(), 2u);  // the dump shows the log file itself
+    EXPECT_GT(std::filesystem::file_size(logFile), 0u);
+}
+
+TEST_F(Menu, TestNotificationIsPostedByATaskOfItsOwn) {
+    sim.settings.setBool("hasShownWelcomeNotification", true);
+    auto& app = launchedShell();
+
+    app.menu().showTestNotification()->trigger();
+    app.menu().showTestNotification()->trigger();
+    EXPECT_TRUE(sim.notifications.authorizationRequests.empty());  // the entry returns at once
+    sim.scheduler.runDue();
+    ASSERT_EQ(sim.notifications.posted.size(), 2u);
+    EXPECT_NE(sim.notifications.posted[0].identifier, sim.notifications.posted[1].identifier);
+}
+
+TEST_F(Menu, TestNotificationBeforeLaunchMakesTheNotifier) {
+    auto& app = makeShell();  // the event loop has not run: no launch yet
+    ASSERT_FALSE(app.shared().hasNotifier());
+    app.menu().showTestNotification()->trigger();
+    EXPECT_TRUE(app.shared().hasNotifier());
+    sim.scheduler.runDue();
+    EXPECT_EQ(sim.notifications.posted.size(), 1u);
+}
+
+TEST_F(Menu, AboutOpensOneWindowAndBringsItForward) {
+    auto& app = launchedShell();
+    app.menu().about()->trigger();
+    QWidget* first = app.windows().aboutWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("About Quillmoor"));
+
+    app.menu().about()->trigger();
+    EXPECT_EQ(app.windows().aboutWindow(), first);
+    int aboutWindows = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        aboutWindows +=
+            window->windowTitle() == QStringLiteral("About Quillmoor") && window->isVisible();
+    }
+    EXPECT_EQ(aboutWindows, 1);
+
+    // Closing, as the window's close control does, ends the window and not the program.
+    QTimer::singleShot(0, first, [first] { first->close(); });
+    EXPECT_TRUE(testing::runEventLoopUntil([&] { return app.windows().aboutWindow() == nullptr; }));
+    EXPECT_FALSE(app.hasTerminated());
+    app.menu().about()->trigger();
+    ASSERT_NE(app.windows().aboutWindow(), nullptr);
+    EXPECT_TRUE(app.windows().aboutWindow()->isVisible());
+}
+
+}  // namespace
+}  // namespace quillmoor
