@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "diagnostics/DebugLog.h"
 #include "platform/ApplicationBundle.h"
 #include "platform/Desktop.h"
 
@@ -14,6 +15,9 @@ class DesktopHost {
   public:
     virtual ~DesktopHost() = default;
     virtual const Desktop& desktop() const = 0;
+    // From now on the platform's own troubles go to the program's debug log, which must
+    // outlive the host. Until then they go to the system log only.
+    virtual void useLog(DebugLog& /*log*/) {}
 };
 
 // The desktop the program runs on, with `info` as the application's info dictionary.

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
 
     const auto host = quillmoor::app::makeDesktopHost(quillmoor::app::buildInfoDictionary());
     quillmoor::app::MyApp shell(host->desktop());
+    host->useLog(shell.shared().log());
     QApplication::exec();
     return 0;
 }

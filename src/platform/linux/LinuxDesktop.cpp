@@ -25,7 +25,7 @@ LinuxDesktop::LinuxDesktop(Options options)
                                                                              ? runningExecutable()
                                                                              : options.executable)),
       notifications_(std::make_unique<DBusNotificationCenter>()),
-      bundle_(std::make_unique<LinuxBundle>()),
+      bundle_(std::make_unique<LinuxBundle>(std::move(options.info))),
       folders_(std::make_unique<XdgUserFolders>()),
       desktop_{*accessibility_, *workspace_, *screens_, *settings_,  *loginItems_, *notifications_,
                *systemLog_,     *bundle_,    *folders_, *scheduler_, *scheduler_} {

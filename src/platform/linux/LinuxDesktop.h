@@ -33,6 +33,8 @@ class LinuxDesktop {
         // The program an autostart entry starts; the running executable when empty.
         std::filesystem::path executable;
         AtspiClient::Settings accessibilityCalls{};
+        // The application's info dictionary; the build's version when none.
+        std::optional<InfoDictionary> info;
     };
 
     LinuxDesktop();
