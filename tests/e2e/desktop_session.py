@@ -1,0 +1,244 @@
+"""What an end-to-end case drives inside the desktop that scripts/desktop-under-test.sh made:
+notification daemons, Quillmoor itself, its tray menu (read and clicked over D-Bus, through
+tray_host.py) and the daemon's banner windows (read through AT-SPI, independently of
+Quillmoor). Every process started here is ended when the case ends, also on failure; the
+desktop script ends anything left over."""
+
+import os
+import signal
+import subprocess
+import time
+
+import dbus
+import pyatspi
+from gi.repository import Atspi, GLib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DAEMONS = {
+    "notification-daemon": ["/usr/lib/notification-daemon/notification-daemon"],
+    "xfce4-notifyd": [
+        "/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd",
+        "/usr/lib/aarch64-linux-gnu/xfce4/notifyd/xfce4-notifyd",
+        "/usr/lib/xfce4/notifyd/xfce4-notifyd",
+    ],
+    "mate-notification-daemon": ["/usr/lib/mate-notification-daemon/mate-notification-daemon"],
+}
+NOTIFICATIONS = "org.freedesktop.Notifications"
+DBUSMENU = "com.canonical.dbusmenu"
+
+_started = []
+
+
+class CaseFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CaseFailure(message)
+
+
+def wait_until(predicate, limit=5.0, step=0.02):
+    """Polls `predicate` until it answers something true or `limit` seconds pass; returns the
+    last answer."""
+    deadline = time.monotonic() + limit
+    while True:
+        settle()
+        answer = predicate()
+        if answer or time.monotonic() > deadline:
+            return answer
+        time.sleep(step)
+
+
+def settle():
+    # libatspi learns of applications and windows coming and going from events, which it
+    # receives only while the GLib main context runs.
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def start(argv, **kwargs):
+    process = subprocess.Popen(argv, start_new_session=True, **kwargs)
+    _started.append(process)
+    return process
+
+
+def end(process, sig=signal.SIGTERM, limit=5.0):
+    """Ends a process started here (continuing it first if it was stopped); the exit code."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, sig)
+            os.killpg(process.pid, signal.SIGCONT)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(limit)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+    return process.returncode
+
+
+def end_all():
+    while _started:
+        end(_started.pop())
+
+
+def session_bus():
+    return dbus.SessionBus()
+
+
+def owner_pid(name):
+    bus = session_bus()
+    proxy = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+    try:
+        owner = proxy.GetNameOwner(name, dbus_interface="org.freedesktop.DBus")
+        return int(proxy.GetConnectionUnixProcessID(owner, dbus_interface="org.freedesktop.DBus"))
+    except dbus.DBusException:
+        return None
+
+
+class Daemon:
+    def __init__(self, name):
+        self.name = name
+        self.process = None
+
+    def start(self):
+        path = next((p for p in DAEMONS[self.name] if os.path.exists(p)), None)
+        check(path is not None, f"{self.name} is not installed")
+        self.process = start([path], stdout=subprocess.DEVNULL)
+        check(wait_until(lambda: owner_pid(NOTIFICATIONS) == self.process.pid, 10),
+              f"{self.name} did not take the bus name")
+        return self
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def stop(self):
+        end(self.process)
+        check(wait_until(lambda: owner_pid(NOTIFICATIONS) is None), "the bus name stayed taken")
+
+    def pause(self):
+        os.kill(self.pid, signal.SIGSTOP)
+
+    def resume(self):
+        os.kill(self.pid, signal.SIGCONT)
+
+    def frames(self):
+        return banner_frames(self.pid)
+
+
+def post(title, body="a banner from the end-to-end test", expire_ms=60000):
+    """Posts a banner with notify-send without waiting for it (a stopped daemon answers
+    late)."""
+    return start(["notify-send", "-t", str(expire_ms), title, body])
+
+
+def banner_frames(pid):
+    """The daemon's showing windows with a size, as (x, y, width, height), top to bottom."""
+    Atspi.set_timeout(2000, 2000)
+    frames = []
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+            for window in app:
+                if window is None or not window.getState().contains(pyatspi.STATE_SHOWING):
+                    continue
+                e = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                if e.width > 1 and e.height > 1:
+                    frames.append((e.x, e.y, e.width, e.height))
+        except Exception:  # an application that went away meanwhile
+            continue
+    return sorted(frames, key=lambda f: (f[1], f[0]))
+
+
+def union(frames):
+    x0 = min(f[0] for f in frames)
+    y0 = min(f[1] for f in frames)
+    x1 = max(f[0] + f[2] for f in frames)
+    y1 = max(f[1] + f[3] for f in frames)
+    return (x0, y0, x1 - x0, y1 - y0)
+
+
+class TrayHost:
+    """A status area on the session bus; Quillmoor shows its tray icon there and exports its
+    menu."""
+
+    def __init__(self):
+        self.record = os.path.join(os.environ["QUILLMOOR_DESKTOP_DIR"], "tray-items")
+        self.process = start(["/usr/bin/python3", os.path.join(HERE, "tray_host.py"), self.record])
+        check(wait_until(lambda: owner_pid("org.kde.StatusNotifierWatcher"), 10),
+              "the status area did not start")
+
+    def item_of(self, pid):
+        """(bus name, item path) of the tray item of process `pid`, once it registered."""
+        if not os.path.exists(self.record):
+            return None
+        with open(self.record, encoding="utf-8") as lines:
+            for line in lines:
+                name, path = line.split()
+                if owner_pid(name) == pid:
+                    return name, path
+        return None
+
+
+class Quillmoor:
+    """The application, started with its settings file written first."""
+
+    def __init__(self, binary, tray, placement="topCenter", debug_log=True):
+        folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quillmoor")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "Quillmoor.conf"), "w", encoding="utf-8") as conf:
+            conf.write("[General]\n")
+            conf.write(f"placement={placement}\n")
+            conf.write(f"debugLoggingEnabled={'true' if debug_log else 'false'}\n")
+            # The welcome banner would be one more banner in every case.
+            conf.write("hasShownWelcomeNotification=true\n")
+        self.tray = tray
+        self.process = start([binary], stdout=subprocess.DEVNULL)
+        self.item = wait_until(lambda: tray.item_of(self.process.pid), 10)
+        check(self.item, "Quillmoor's tray icon did not appear")
+
+    def menu_layout(self):
+        bus = session_bus()
+        name, path = self.item
+        item = bus.get_object(name, path)
+        menu_path = item.Get("org.kde.StatusNotifierItem", "Menu",
+                             dbus_interface=dbus.PROPERTIES_IFACE, timeout=5)
+        menu = bus.get_object(name, menu_path)
+        _, layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"),
+                                   dbus_interface=DBUSMENU, timeout=5)
+        entries = [(int(child[0]), dict(child[1])) for child in layout[2]]
+        return menu, entries
+
+    def status(self):
+        _, entries = self.menu_layout()
+        return str(entries[0][1].get("label", ""))
+
+    def wait_for_status(self, text, limit=10.0):
+        return wait_until(lambda: self.status() == text, limit, step=0.05)
+
+    def choose(self, label):
+        """Clicks the menu entry with this label."""
+        menu, entries = self.menu_layout()
+        ids = [i for i, props in entries if str(props.get("label", "")) == label]
+        check(ids, f"no menu entry {label!r}")
+        menu.Event(dbus.Int32(ids[0]), "clicked", dbus.String("", variant_level=1),
+                   dbus.UInt32(0), dbus_interface=DBUSMENU, timeout=5)
+
+    def terminate(self, limit=10.0):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            return self.process.wait(limit)
+        except subprocess.TimeoutExpired:
+            raise CaseFailure("Quillmoor did not end within %.0f s of SIGTERM" % limit)
+
+    def log(self):
+        path = os.path.join(os.environ["XDG_STATE_HOME"], "Quillmoor.log")
+        if not os.path.exists(path):
+            return ""
+        with open(path, encoding="utf-8") as text:
+            return text.read()

@@ -1,0 +1,254 @@
+#!/usr/bin/python3
+"""One end-to-end case against one notification daemon, inside a desktop made by
+scripts/desktop-under-test.sh:
+
+    desktop-under-test.sh [desktop options] -- run_case.py CASE DAEMON QUILLMOOR
+
+Prints what it checked and "1 passed, 0 failed" or "0 passed, 1 failed"."""
+
+import subprocess
+import sys
+import time
+import traceback
+
+from desktop_session import (CaseFailure, Daemon, Quillmoor, TrayHost, check, end_all, post,
+                             union, wait_until)
+from placement_math import PLACEMENTS, inside, label, landing, near, overlap
+
+SCREEN = (0, 0, 1440, 900)
+WATCHING = "Watching Notification Center"
+NOT_RUNNING = "Notification Center is not running"
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def shown(daemon, count, limit=10.0):
+    """The daemon's banners once it shows `count` of them and has done laying them out
+    (notification-daemon sizes a new banner twice)."""
+    def steady():
+        first = daemon.frames()
+        time.sleep(0.15)
+        return len(first) == count and daemon.frames() == first and first
+
+    frames = wait_until(steady, limit)
+    check(frames, f"{daemon.name} did not show {count} banner(s): {daemon.frames()}")
+    return frames
+
+
+def stack_intact(frames, natural):
+    """Same banners, each moved by the same amount, none overlapping."""
+    if len(frames) != len(natural):
+        return False
+    shifts = {(f[0] - n[0], f[1] - n[1]) for f, n in zip(frames, natural)}
+    sizes_kept = all(f[2:] == n[2:] for f, n in zip(frames, natural))
+    apart = not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
+    return len(shifts) == 1 and sizes_kept and apart
+
+
+def lands(daemon, natural, placement, visible):
+    target = landing(placement, union(natural), visible)
+
+    def ok():
+        frames = daemon.frames()
+        return (stack_intact(frames, natural) and near(union(frames)[:2], target)
+                and (placement == "topRight" or all(inside(f, visible) for f in frames)))
+
+    check(wait_until(ok, 5.0),
+          f"{placement}: banners at {daemon.frames()}, expected the stack {natural} "
+          f"with its union at {target}")
+    say(f"  {placement}: union at {union(daemon.frames())[:2]}")
+
+
+def case_placements(name, binary, visible=SCREEN):
+    """Each placement through the menu, top right leaving the banner alone, and SIGTERM
+    putting it back."""
+    tray = TrayHost()
+    daemon = Daemon(name).start()
+    post("Placements", "where does this banner go?")
+    natural = shown(daemon, 1)
+    app = Quillmoor(binary, tray, placement="topRight")
+    check(app.wait_for_status(WATCHING), f"status {app.status()!r}")
+    time.sleep(0.5)
+    check(daemon.frames() == natural, f"top right moved the banner: {daemon.frames()}")
+    check("moved window" not in app.log(), "top right logged a move")
+    say(f"  topRight: left alone at {natural[0][:2]}")
+    for placement in PLACEMENTS:
+        if placement != "topRight":
+            app.choose(label(placement))
+            lands(daemon, natural, placement, visible)
+    app.choose(label("topRight"))
+    check(wait_until(lambda: daemon.frames() == natural), "top right did not put it back")
+    app.choose(label("bottomLeft"))
+    lands(daemon, natural, "bottomLeft", visible)
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    check(wait_until(lambda: daemon.frames() == natural),
+          f"SIGTERM left the banner at {daemon.frames()}")
+    say("  SIGTERM: back where the daemon put it")
+
+
+def case_stack(name, binary):
+    """A stack of banners stays intact and inside the screen for every placement."""
+    tray = TrayHost()
+    daemon = Daemon(name).start()
+    if name == "notification-daemon":
+        # It shows one banner at a time: the next one, shown when the first closes, must be
+        # moved as well.
+        post("First", "closes soon", 2500)
+        post("Second", "shown after the first")
+        natural = shown(daemon, 1)
+        app = Quillmoor(binary, tray, placement="bottomCenter")
+        lands(daemon, natural, "bottomCenter", SCREEN)
+        time.sleep(3.0)  # the first has closed, the second is shown
+        lands(daemon, shown(daemon, 1), "bottomCenter", SCREEN)
+        say("  the banner shown after the first was moved too")
+        check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+        return
+    for i in range(3):
+        post(f"Stacked {i + 1}", "one of three banners at once " + "and some more text " * i)
+    natural = shown(daemon, 3)
+    app = Quillmoor(binary, tray, placement="bottomCenter")
+    lands(daemon, natural, "bottomCenter", SCREEN)
+    for placement in PLACEMENTS:
+        app.choose(label(placement))
+        lands(daemon, natural, placement, SCREEN)
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    check(wait_until(lambda: daemon.frames() == natural),
+          f"SIGTERM left the stack at {daemon.frames()}")
+    say("  SIGTERM: the stack is back where the daemon put it")
+
+    # A banner joining a moved stack.
+    app = Quillmoor(binary, tray, placement="bottomRight")
+    lands(daemon, natural, "bottomRight", SCREEN)
+    post("Stacked 4", "joins the stack")
+
+    def joined():
+        frames = daemon.frames()
+        whole = union(frames) if frames else (0, 0, 0, 0)
+        return (len(frames) == 4 and all(inside(f, SCREEN) for f in frames)
+                and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
+                and near((whole[0] + whole[2], whole[1] + whole[3]),
+                         (SCREEN[2] - 12, SCREEN[3] - 12)))
+
+    check(wait_until(joined), f"the fourth banner broke the stack: {daemon.frames()}")
+    say(f"  a fourth banner joined: union {union(daemon.frames())}")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+
+
+def case_restart(name, binary):
+    """The daemon quits and starts again while Quillmoor runs."""
+    tray = TrayHost()
+    daemon = Daemon(name).start()
+    app = Quillmoor(binary, tray, placement="center")
+    check(app.wait_for_status(WATCHING), f"status {app.status()!r}")
+    post("Before", "the daemon quits")
+    lands(daemon, shown(daemon, 1), "center", SCREEN)
+    daemon.stop()
+    check(app.wait_for_status(NOT_RUNNING), f"status {app.status()!r} with no daemon")
+    say(f"  daemon gone: {NOT_RUNNING}")
+    second = Daemon(name).start()
+    check(app.wait_for_status(WATCHING), f"status {app.status()!r} after the restart")
+    post("After", "the daemon came back")
+    natural_frames = wait_until(lambda: len(second.frames()) == 1 and second.frames(), 10)
+    check(natural_frames, "the new daemon showed nothing")
+    check(wait_until(lambda: f"attached to Notification Center pid {second.pid}" in app.log()),
+          "no attach to the new daemon in the log")
+    # Where the new daemon put its banner is not known beforehand: its size is, and centred
+    # is centred.
+    frame = natural_frames[0]
+    target = landing("center", frame, SCREEN)
+    check(wait_until(lambda: second.frames() and near(second.frames()[0][:2], target)),
+          f"the new daemon's banner is at {second.frames()}, not at {target}")
+    say(f"  daemon back: {WATCHING}, new banner centred")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+
+
+def case_monitors(name, binary):
+    """Two monitors: the desktop has the primary "left" monitor (1440x900 at the origin) and
+    a "right" one (1280x1024) beside it. Banners land on the monitor the daemon shows them
+    on, also while a monitor goes and comes back."""
+    left = (0, 0, 1440, 900)
+    tray = TrayHost()
+    daemon = Daemon(name).start()
+    post("Two monitors", "on the primary monitor")
+    natural = shown(daemon, 1)
+    check(natural[0][0] + natural[0][2] <= left[2], f"the daemon chose {natural} off the primary")
+    app = Quillmoor(binary, tray, placement="bottomRight")
+    lands(daemon, natural, "bottomRight", left)
+    app.choose(label("center"))
+    lands(daemon, natural, "center", left)
+    subprocess.run(["xrandr", "--delmonitor", "right"], check=True)
+    time.sleep(0.5)
+    lands(daemon, natural, "center", left)
+    subprocess.run(["xrandr", "--setmonitor", "right", "1280/320x1024/256+1440+0", "none"],
+                   check=True)
+    time.sleep(0.5)
+    lands(daemon, natural, "center", left)
+    say("  a monitor removed and added: the banner kept its place")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    check(wait_until(lambda: daemon.frames() == natural), "SIGTERM did not put it back")
+
+
+def case_stopped(name, binary):
+    """A daemon stopped with SIGSTOP: Quillmoor keeps answering, and catches up on SIGCONT."""
+    tray = TrayHost()
+    daemon = Daemon(name).start()
+    post("Before the stop", "moved at once", 3000 if name == "notification-daemon" else 60000)
+    natural = shown(daemon, 1)
+    app = Quillmoor(binary, tray, placement="bottomCenter")
+    lands(daemon, natural, "bottomCenter", SCREEN)
+    daemon.pause()
+    post("During the stop", "shown when the daemon goes on")
+    # Quillmoor's own menu answers over the bus while the daemon does not.
+    for _ in range(3):
+        check(app.status() == WATCHING, f"status {app.status()!r} while the daemon is stopped")
+        app.choose(label("center"))
+        time.sleep(0.3)
+    say("  daemon stopped: the menu answers and takes a new placement")
+    daemon.resume()
+    expected = 1 if name == "notification-daemon" else 2
+    frames = shown(daemon, expected, 10.0)
+
+    def centred():
+        current = daemon.frames()
+        if len(current) != expected:
+            return False
+        whole = union(current)
+        return (near((whole[0] + whole[2] / 2, whole[1] + whole[3] / 2), (720, 450))
+                and not any(overlap(a, b) for i, a in enumerate(current) for b in current[i + 1:]))
+
+    check(wait_until(centred), f"after SIGCONT the banners are at {daemon.frames()}, {frames}")
+    say(f"  daemon continued: banners centred at {union(daemon.frames())}")
+    daemon.pause()
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM while the daemon was stopped")
+    daemon.resume()
+    say("  SIGTERM while the daemon was stopped: Quillmoor ended at once")
+
+
+CASES = {
+    "placements": case_placements,
+    "stack": case_stack,
+    "restart": case_restart,
+    "monitors": case_monitors,
+    "stopped": case_stopped,
+}
+
+
+def main():
+    case, daemon, binary = sys.argv[1:4]
+    say(f"{case} with {daemon}")
+    try:
+        CASES[case](daemon, binary)
+    except (CaseFailure, Exception):  # every failure is this case's failure
+        traceback.print_exc()
+        print("0 passed, 1 failed", flush=True)
+        return 1
+    finally:
+        end_all()
+    print("1 passed, 0 failed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
