@@ -315,6 +315,11 @@ AXResult<AXAttributeValue> LinuxAccessibility::accessibleAttribute(const LinuxEl
         return text(client_.description(object, pid));
     }
     if (attribute == ax::identifier) {
+        // A banner element is this layer's own; the classifier reads it on every walk, so
+        // it costs no call into the daemon.
+        if (banner != nullptr) {
+            return noValue();
+        }
         return text(client_.accessibleId(object, pid));
     }
     if (attribute == ax::position || attribute == ax::size) {
