@@ -264,7 +264,7 @@ void BannerHosts::update(Banner& banner, const Rect& live, Changes& changes) {
         changed = true;
     }
     if (changed) {
-        changes.bannersMoved.push_back(banner.window);
+        changes.bannersMoved.push_back(banner.key);
     }
 }
 
@@ -289,7 +289,7 @@ BannerHosts::Changes BannerHosts::refresh() {
             ++it;
             continue;
         }
-        changes.bannersRemoved.push_back(it->window);
+        changes.bannersRemoved.push_back(it->key);
         if (!it->host.empty()) {
             addOnce(changes.hostsChanged, it->host);
         }
@@ -332,7 +332,7 @@ AXError BannerHosts::moveHost(const std::string& key, Point offset, Changes& cha
         }
         if (!moved.ok()) {
             // The daemon closed this banner meanwhile.
-            changes.bannersRemoved.push_back(it->window);
+            changes.bannersRemoved.push_back(it->key);
             it = banners_.erase(it);
             continue;
         }

@@ -52,8 +52,10 @@ class BannerHosts {
         std::vector<std::string> hostsRemoved;
         std::vector<std::string> hostsChanged;
         std::vector<std::string> hostsShown;  // had no banner, have one now
-        std::vector<AtspiRef> bannersRemoved;
-        std::vector<AtspiRef> bannersMoved;  // moved or resized by the daemon
+        // By key: libatspi may have let go of a closed window's application by the time
+        // the change is told, and with it the bus name.
+        std::vector<std::string> bannersRemoved;
+        std::vector<std::string> bannersMoved;  // moved or resized by the daemon
         bool empty() const;
         void append(Changes other);
     };

@@ -102,8 +102,8 @@ void LinuxAccessibility::announce(BannerHosts& hosts, BannerHosts::Changes chang
         const AXUIElement host = LinuxElement::host(pid, key);
         post(ax::windowCreated, host, {host, app});
     }
-    for (const AtspiRef& window : changes.bannersRemoved) {
-        const AXUIElement banner = LinuxElement::accessible(pid, window);
+    for (const std::string& key : changes.bannersRemoved) {
+        const AXUIElement banner = LinuxElement::gone(pid, key);
         post(ax::elementDestroyed, banner, {banner, app});
     }
     for (const std::string& key : changes.hostsShown) {
@@ -120,10 +120,11 @@ void LinuxAccessibility::announce(BannerHosts& hosts, BannerHosts::Changes chang
             post(ax::childrenChanged, host, {host, app});
         }
     }
-    for (const AtspiRef& window : changes.bannersMoved) {
-        const AXUIElement banner = LinuxElement::accessible(pid, window);
+    for (const std::string& key : changes.bannersMoved) {
+        const auto* known = hosts.banner(key);
+        const AXUIElement banner = known != nullptr ? LinuxElement::accessible(pid, known->window)
+                                                    : LinuxElement::gone(pid, key);
         std::vector<AXUIElement> chain{banner};
-        const auto* known = hosts.banner(LinuxElement::of(banner)->key());
         if (known != nullptr && !known->host.empty()) {
             chain.push_back(LinuxElement::host(pid, known->host));
         }
@@ -294,6 +295,9 @@ AXResult<AXAttributeValue> LinuxAccessibility::accessibleAttribute(const LinuxEl
                                                                    std::string_view attribute) {
     const ProcessId pid = element.pid();
     AtspiAccessible* object = element.object();
+    if (object == nullptr) {
+        return {ax::invalidUIElement, {}};  // an element that is gone
+    }
     const BannerHosts::Banner* banner = daemon(pid).banner(element.key());
     if (attribute == ax::role) {
         if (banner != nullptr) {

@@ -20,6 +20,11 @@ AXUIElement LinuxElement::accessible(ProcessId pid, AtspiRef object) {
         std::make_shared<LinuxElement>(Kind::accessible, pid, std::move(key), std::move(object)));
 }
 
+AXUIElement LinuxElement::gone(ProcessId pid, std::string key) {
+    return AXUIElement(
+        std::make_shared<LinuxElement>(Kind::accessible, pid, std::move(key), AtspiRef()));
+}
+
 const LinuxElement* LinuxElement::of(const AXUIElement& element) {
     return dynamic_cast<const LinuxElement*>(element.identity());
 }

@@ -19,6 +19,9 @@ class LinuxElement final : public AXElementIdentity {
     static AXUIElement application(ProcessId pid);
     static AXUIElement host(ProcessId pid, std::string key);
     static AXUIElement accessible(ProcessId pid, AtspiRef object);
+    // An element known by its key alone (one that is gone): it equals the element it was,
+    // and every call on it fails.
+    static AXUIElement gone(ProcessId pid, std::string key);
 
     // The element's identity, or none when it was not made here.
     static const LinuxElement* of(const AXUIElement& element);

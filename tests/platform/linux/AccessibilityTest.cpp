@@ -174,7 +174,13 @@ TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
         postBanner("Second", "stays");
         EXPECT_TRUE(waitUntil([&] { return sawFor(ax::childrenChanged, host); }));
     }
-    EXPECT_TRUE(waitUntil([&] { return sawFor(ax::elementDestroyed, banners[0]); }));
+    EXPECT_TRUE(waitUntil([&] { return sawFor(ax::elementDestroyed, banners[0]); })) << [&] {
+        std::string names;
+        for (const Seen& s : seen) {
+            names += s.name + (s.element == banners[0] ? "(first) " : " ");
+        }
+        return names + "; frames now " + std::to_string(daemonWindowFrames(daemon.pid()).size());
+    }();
 
     // Without the run loop, nothing is delivered.
     observer.value->removeFromMainRunLoop();
