@@ -1,11 +1,13 @@
 # Pieces of a private X11 desktop for tests and the demo, to be sourced by bash scripts.
 #
-#   dut_start_desktop WxH [MONITORS] [SYSTEM-BUS]
+#   dut_start_desktop WxH [MONITORS] [SYSTEM-BUS] [A11Y]
 #                                      Xvfb, a private session bus, the AT-SPI bus, fresh
 #                                      HOME and XDG folders; exports what clients need. The
 #                                      system bus is a private one when SYSTEM-BUS is
 #                                      "private", else an address nobody listens on: never
-#                                      the machine's own, whose logind must not reach a test
+#                                      the machine's own, whose logind must not reach a test.
+#                                      A11Y "none" leaves out the accessibility bus, which
+#                                      then cannot be started either
 #   dut_daemon_path NAME               the executable of a notification daemon
 #   dut_start_daemon NAME              starts it and waits until it owns the bus name
 #   dut_teardown                       ends every process started here and their
@@ -61,7 +63,7 @@ dut_spawn() {
 }
 
 dut_start_desktop() {
-    local screen="$1" monitors="${2:-}" systemBus="${3:-none}"
+    local screen="$1" monitors="${2:-}" systemBus="${3:-none}" a11y="${4:-yes}"
     DUT_DIR="$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-desktop-XXXXXX")"
     export QUILLMOOR_DESKTOP_DIR="$DUT_DIR"
     mkdir -p "$DUT_DIR/home" "$DUT_DIR/config" "$DUT_DIR/state" "$DUT_DIR/data" \
@@ -88,7 +90,9 @@ dut_start_desktop() {
 
     # Only the services the desktop itself needs are activatable.
     local service
-    for service in org.a11y.Bus ca.desrt.dconf org.xfce.Xfconf; do
+    local services=(ca.desrt.dconf org.xfce.Xfconf)
+    [ "$a11y" = none ] || services+=(org.a11y.Bus)
+    for service in "${services[@]}"; do
         if [ -f "/usr/share/dbus-1/services/$service.service" ]; then
             cp "/usr/share/dbus-1/services/$service.service" "$DUT_DIR/services/"
         fi
@@ -103,8 +107,10 @@ dut_start_desktop() {
     fi
     export DBUS_SYSTEM_BUS_ADDRESS
 
-    dut_spawn /usr/libexec/at-spi-bus-launcher --launch-immediately >"$DUT_DIR/a11y.log" 2>&1
-    dut_wait_for_name org.a11y.Bus 10
+    if [ "$a11y" != none ]; then
+        dut_spawn /usr/libexec/at-spi-bus-launcher --launch-immediately >"$DUT_DIR/a11y.log" 2>&1
+        dut_wait_for_name org.a11y.Bus 10
+    fi
 }
 
 # Waits up to 10 s until file $1 has content.

@@ -11,6 +11,7 @@
 #                        mate-notification-daemon or none (default none)
 #   --system-bus         a private system bus as well (DBUS_SYSTEM_BUS_ADDRESS); without it
 #                        the system bus address leads nowhere
+#   --no-accessibility-bus  no AT-SPI bus, and none to be started on demand
 #
 # The desktop: Xvfb on a free display, a private D-Bus session bus whose only activatable
 # services are the accessibility bus and the settings stores the daemons need (so nothing
@@ -29,12 +30,14 @@ screen=1440x900
 monitors=""
 daemon=none
 systemBus=none
+a11y=yes
 while (($#)); do
     case "$1" in
     --screen) screen="$2"; shift 2 ;;
     --monitors) monitors="$2"; shift 2 ;;
     --daemon) daemon="$2"; shift 2 ;;
     --system-bus) systemBus=private; shift ;;
+    --no-accessibility-bus) a11y=none; shift ;;
     --) shift; break ;;
     *) echo "desktop-under-test: unknown option $1" >&2; exit 2 ;;
     esac
@@ -48,7 +51,7 @@ trap 'dut_teardown' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-dut_start_desktop "$screen" "$monitors" "$systemBus"
+dut_start_desktop "$screen" "$monitors" "$systemBus" "$a11y"
 if [ "$daemon" != none ]; then
     dut_start_daemon "$daemon"
 fi

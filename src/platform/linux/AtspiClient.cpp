@@ -1,7 +1,11 @@
 #include "platform/linux/AtspiClient.h"
 
+#include "platform/linux/AccessibilityBus.h"
+
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace quillmoor::linuxdesktop {
@@ -60,17 +64,48 @@ void AtspiClient::report(LogLevel level, const std::string& message) {
     }
 }
 
+bool AtspiClient::connect() {
+    if (connected_) {
+        return true;
+    }
+    if (broken_) {
+        return false;
+    }
+    // libatspi ends the process (g_error) on the first call after an initialisation that
+    // found no accessibility bus, and never looks again: it is initialised only with a bus
+    // that was seen to answer, and told that bus's address (it would otherwise prefer an
+    // address left on the X root window by a launcher that may be gone).
+    const auto address = reachableAccessibilityBus();
+    if (!address) {
+        return false;
+    }
+    const char* previous = std::getenv("AT_SPI_BUS_ADDRESS");
+    const std::optional<std::string> saved =
+        previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+    ::setenv("AT_SPI_BUS_ADDRESS", address->c_str(), 1);
+    // 0: connected now; 1: connected before (another part of the process did it).
+    const int result = atspi_init();
+    if (saved) {
+        ::setenv("AT_SPI_BUS_ADDRESS", saved->c_str(), 1);
+    } else {
+        ::unsetenv("AT_SPI_BUS_ADDRESS");
+    }
+    if (result != 0 && result != 1) {
+        broken_ = true;
+        report(LogLevel::error,
+               "the accessibility bus went away while connecting; restart Quillmoor");
+        return false;
+    }
+    const int timeout = static_cast<int>(settings_.callTimeout.count());
+    // Without this libatspi waits up to 15 s on an application in its first minutes.
+    atspi_set_timeout(timeout, timeout);
+    connected_ = true;
+    return true;
+}
+
 bool AtspiClient::registryAnswers() {
-    if (!connected_) {
-        // 0: connected now; 1: connected before (another part of the process did it).
-        const int result = atspi_init();
-        if (result != 0 && result != 1) {
-            return false;
-        }
-        const int timeout = static_cast<int>(settings_.callTimeout.count());
-        // Without this libatspi waits up to 15 s on an application in its first minutes.
-        atspi_set_timeout(timeout, timeout);
-        connected_ = true;
+    if (!connect()) {
+        return false;
     }
     AtspiRef desktop = AtspiRef::adopt(atspi_get_desktop(0));
     if (!desktop) {
@@ -82,7 +117,7 @@ bool AtspiClient::registryAnswers() {
 }
 
 AtspiRef AtspiClient::applicationForProcess(ProcessId pid) {
-    if (!connected_ && !registryAnswers()) {
+    if (!connect()) {
         return {};
     }
     AtspiRef desktop = AtspiRef::adopt(atspi_get_desktop(0));
@@ -91,7 +126,9 @@ AtspiRef AtspiClient::applicationForProcess(ProcessId pid) {
     }
     GErrorSlot error;
     const int count = atspi_accessible_get_child_count(desktop.get(), error.out());
-    for (int i = 0; i < count && !error; ++i) {
+    std::set<std::string> listed;
+    AtspiRef found;
+    for (int i = 0; i < count && !error && !found; ++i) {
         AtspiRef app =
             AtspiRef::adopt(atspi_accessible_get_child_at_index(desktop.get(), i, error.out()));
         if (error || !app) {
@@ -99,6 +136,7 @@ AtspiRef AtspiClient::applicationForProcess(ProcessId pid) {
             continue;
         }
         const std::string bus = busNameOf(app.get());
+        listed.insert(bus);
         auto known = pidOfBusName_.find(bus);
         if (known == pidOfBusName_.end()) {
             // Asks the accessibility bus, not the application, so a hung process costs nothing.
@@ -110,10 +148,15 @@ AtspiRef AtspiClient::applicationForProcess(ProcessId pid) {
             known = pidOfBusName_.emplace(bus, static_cast<ProcessId>(owner)).first;
         }
         if (known->second == pid) {
-            return app;
+            found = std::move(app);
         }
     }
-    return {};
+    if (!found) {
+        // Applications that left the bus take their entries along.
+        std::erase_if(pidOfBusName_,
+                      [&](const auto& entry) { return !listed.contains(entry.first); });
+    }
+    return found;
 }
 
 bool AtspiClient::isPaused(ProcessId pid) {

@@ -59,7 +59,8 @@ class AtspiClient {
 
     void setDiagnostics(DiagnosticSink diagnostic) { diagnostic_ = std::move(diagnostic); }
 
-    // Connects to the accessibility bus once. True when the bus and its registry answer.
+    // Connects to the accessibility bus once it answers (D-Bus may start it on demand). True
+    // when the bus and its registry answer.
     bool registryAnswers();
 
     // The application of a process on the accessibility bus, or none when it has not
@@ -87,6 +88,7 @@ class AtspiClient {
     std::chrono::milliseconds callTimeout() const { return settings_.callTimeout; }
 
   private:
+    bool connect();
     bool begin(ProcessId pid);
     CallOutcome finish(ProcessId pid, std::chrono::steady_clock::time_point started,
                        const GErrorSlot& error, bool failed);
@@ -95,6 +97,7 @@ class AtspiClient {
     Settings settings_;
     DiagnosticSink diagnostic_;
     bool connected_ = false;
+    bool broken_ = false;
     std::map<ProcessId, std::chrono::steady_clock::time_point> pausedUntil_;
     std::map<std::string, ProcessId> pidOfBusName_;
 };

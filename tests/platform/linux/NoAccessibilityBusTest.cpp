@@ -1,0 +1,30 @@
+// A desktop without an accessibility bus: no access, said at once, and no observer.
+#include <QElapsedTimer>
+#include <cstdio>
+
+#include "DesktopFixture.h"
+
+namespace quillmoor::linuxdesktop::testing {
+namespace {
+
+using NoAccessibilityBusTest = LinuxDesktopTest;
+
+TEST_F(NoAccessibilityBusTest, AccessIsMissingAndNothingCanBeObserved) {
+    Daemon daemon("xfce4-notifyd");
+    ASSERT_TRUE(daemon.start());
+    Accessibility& ax = layer->desktop().accessibility;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(ax.isProcessTrusted(true));
+    EXPECT_FALSE(ax.isProcessTrusted(false));
+    std::printf("[ figure ] two trust checks without an accessibility bus took %lld ms\n",
+                static_cast<long long>(timer.elapsed()));
+    const auto observer = ax.createObserver(daemon.pid(), [](auto&&...) {});
+    EXPECT_FALSE(observer.ok());
+    EXPECT_EQ(observer.value, nullptr);
+    // The daemon is still listed: the engine tells "not trusted" from "not running".
+    EXPECT_EQ(layer->desktop().workspace.runningApplications().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quillmoor::linuxdesktop::testing
