@@ -4,11 +4,9 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
-#include <map>
-#include <unordered_map>
-#include <utility>
 
 #include "platform/MainThreadScheduler.h"
+#include "platform/TimerQueue.h"
 #include "platform/WallClock.h"
 
 namespace quillmoor::linuxdesktop {
@@ -30,15 +28,12 @@ class QtMainThreadScheduler final : public QObject, public MainThreadScheduler, 
 
   private:
     using Clock = std::chrono::steady_clock;
-    using Key = std::pair<Clock::time_point, TimerId>;
 
     void runDue();
     void rearm();
 
     QTimer wake_;
-    TimerId nextId_ = 1;
-    std::map<Key, std::function<void()>> timers_;
-    std::unordered_map<TimerId, Key> keys_;
+    TimerQueue<Clock::time_point> timers_;
 };
 
 }  // namespace quillmoor::linuxdesktop

@@ -4,20 +4,11 @@ namespace quillmoor::sim {
 
 MainThreadScheduler::TimerId SimScheduler::runAfter(Milliseconds delay,
                                                     std::function<void()> work) {
-    const TimerId id = nextId_++;
-    const Key key{now_ + std::max(delay, Milliseconds{0}), id};
-    timers_.emplace(key, Timer{std::move(work)});
-    keys_.emplace(id, key);
-    return id;
+    return timers_.add(now_ + std::max(delay, Milliseconds{0}), std::move(work));
 }
 
 void SimScheduler::cancel(TimerId id) {
-    const auto it = keys_.find(id);
-    if (it == keys_.end()) {
-        return;
-    }
-    timers_.erase(it->second);
-    keys_.erase(it);
+    timers_.cancel(id);
 }
 
 std::chrono::system_clock::time_point SimScheduler::now() {
@@ -26,11 +17,9 @@ std::chrono::system_clock::time_point SimScheduler::now() {
 
 void SimScheduler::advanceBy(Milliseconds duration) {
     const Milliseconds target = now_ + duration;
-    while (!timers_.empty() && timers_.begin()->first.first <= target) {
-        auto node = timers_.extract(timers_.begin());
-        keys_.erase(node.key().second);
-        now_ = node.key().first;
-        node.mapped().work();
+    while (auto due = timers_.takeDue(target)) {
+        now_ = due->first;
+        due->second();
     }
     now_ = target;
 }

@@ -2,11 +2,9 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
-#include <unordered_map>
-#include <utility>
 
 #include "platform/MainThreadScheduler.h"
+#include "platform/TimerQueue.h"
 #include "platform/WallClock.h"
 
 namespace quillmoor::sim {
@@ -30,14 +28,8 @@ class SimScheduler final : public MainThreadScheduler, public WallClock {
     void setWallClockStart(std::chrono::system_clock::time_point start) { wallStart_ = start; }
 
   private:
-    using Key = std::pair<Milliseconds, TimerId>;  // due time, then creation order
-    struct Timer {
-        std::function<void()> work;
-    };
     Milliseconds now_{0};
-    TimerId nextId_ = 1;
-    std::map<Key, Timer> timers_;
-    std::unordered_map<TimerId, Key> keys_;
+    TimerQueue<Milliseconds> timers_;
     std::chrono::system_clock::time_point wallStart_ =
         std::chrono::sys_days{std::chrono::year{2026} / 1 / 1};
 };
