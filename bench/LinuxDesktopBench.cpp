@@ -1,4 +1,5 @@
-// The Linux desktop layer against a real notification daemon showing three banners: the
+// The Linux desktop layer against a real notification daemon asked to show three banners
+// (notification-daemon shows one at a time): the
 // cost of single AT-SPI calls and of what the engine does with them. Runs inside a desktop
 // made by scripts/desktop-under-test.sh with a daemon (scripts/bench-linux.sh).
 #include <benchmark/benchmark.h>
@@ -54,14 +55,14 @@ void BM_RefreshOfTheDaemonsWindows(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshOfTheDaemonsWindows);
 
-void BM_ClassifyAHostOfThreeBanners(benchmark::State& state) {
+void BM_ClassifyTheHost(benchmark::State& state) {
     Accessibility& ax = setup->layer->desktop().accessibility;
     const Rect frame = *readFrame(ax, setup->host);
     for (auto _ : state) {
         benchmark::DoNotOptimize(classifyWindow(ax, setup->host, frame));
     }
 }
-BENCHMARK(BM_ClassifyAHostOfThreeBanners);
+BENCHMARK(BM_ClassifyTheHost);
 
 void BM_ChildrenOfABanner(benchmark::State& state) {
     Accessibility& ax = setup->layer->desktop().accessibility;
@@ -71,7 +72,7 @@ void BM_ChildrenOfABanner(benchmark::State& state) {
 }
 BENCHMARK(BM_ChildrenOfABanner);
 
-void BM_MoveAHostOfThreeBanners(benchmark::State& state) {
+void BM_MoveTheHost(benchmark::State& state) {
     Accessibility& ax = setup->layer->desktop().accessibility;
     bool away = false;
     for (auto _ : state) {
@@ -81,7 +82,7 @@ void BM_MoveAHostOfThreeBanners(benchmark::State& state) {
     }
     (void)ax.setAttributeValue(setup->host, ax::position, AXValue{Point{0, 0}});
 }
-BENCHMARK(BM_MoveAHostOfThreeBanners);
+BENCHMARK(BM_MoveTheHost);
 
 }  // namespace
 
