@@ -1,7 +1,7 @@
 // The Linux desktop layer against a real notification daemon asked to show three banners
-// (notification-daemon shows one at a time): the
-// cost of single AT-SPI calls and of what the engine does with them. Runs inside a desktop
-// made by scripts/desktop-under-test.sh with a daemon (scripts/bench-linux.sh).
+// (notification-daemon shows one at a time): the cost of single AT-SPI calls and of what the
+// engine does with them. Runs inside a desktop made by scripts/desktop-under-test.sh with a
+// daemon (scripts/bench-linux.sh).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
