@@ -150,16 +150,18 @@ def case_restart(name, binary):
     second = Daemon(name).start()
     check(app.wait_for_status(WATCHING), f"status {app.status()!r} after the restart")
     post("After", "the daemon came back")
-    natural_frames = wait_until(lambda: len(second.frames()) == 1 and second.frames(), 10)
-    check(natural_frames, "the new daemon showed nothing")
+    check(wait_until(lambda: len(second.frames()) == 1, 10), "the new daemon showed nothing")
     check(wait_until(lambda: f"attached to Notification Center pid {second.pid}" in app.log()),
           "no attach to the new daemon in the log")
-    # Where the new daemon put its banner is not known beforehand: its size is, and centred
-    # is centred.
-    frame = natural_frames[0]
-    target = landing("center", frame, SCREEN)
-    check(wait_until(lambda: second.frames() and near(second.frames()[0][:2], target)),
-          f"the new daemon's banner is at {second.frames()}, not at {target}")
+
+    # Where the new daemon put its banner is not known beforehand, and notification-daemon
+    # sizes a new banner twice: judge the banner by its size at the time, as centred is
+    # centred whatever the size.
+    def centred():
+        frames = second.frames()
+        return len(frames) == 1 and near(frames[0][:2], landing("center", frames[0], SCREEN))
+
+    check(wait_until(centred), f"the new daemon's banner is at {second.frames()}, not centred")
     say(f"  daemon back: {WATCHING}, new banner centred")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 
