@@ -14,32 +14,7 @@
 
 namespace quillmoor::linuxdesktop {
 
-struct LinuxWorkspace::Handlers {
-    struct Entry {
-        std::uint64_t id;
-        SystemEvent event;
-        std::function<void()> handler;
-    };
-    std::vector<Entry> entries;
-    std::uint64_t nextId = 1;
-};
-
 namespace {
-class Token final : public SystemObserverToken {
-  public:
-    Token(std::weak_ptr<void> owner, std::function<void()> remove)
-        : owner_(std::move(owner)), remove_(std::move(remove)) {}
-    ~Token() override {
-        if (!owner_.expired()) {
-            remove_();
-        }
-    }
-
-  private:
-    std::weak_ptr<void> owner_;
-    std::function<void()> remove_;
-};
-
 struct SettingsProgram {
     const char* desktop;  // as named in XDG_CURRENT_DESKTOP
     const char* program;
@@ -81,28 +56,17 @@ bool startSettings(const SettingsProgram& entry) {
 
 LinuxWorkspace::LinuxWorkspace(const DiagnosticSink& diagnostics)
     : diagnostics_(diagnostics),
-      handlers_(std::make_shared<Handlers>()),
       watcher_(std::make_unique<BusWatcher>([this](SystemEvent event) { post(event); })) {}
 
 LinuxWorkspace::~LinuxWorkspace() = default;
 
 void LinuxWorkspace::post(SystemEvent event) {
-    const auto entries = handlers_->entries;  // a handler may add or drop handlers
-    for (const auto& entry : entries) {
-        if (entry.event == event) {
-            entry.handler();
-        }
-    }
+    handlers_.post(event);
 }
 
 std::unique_ptr<SystemObserverToken> LinuxWorkspace::addObserver(SystemEvent event,
                                                                  std::function<void()> handler) {
-    const std::uint64_t id = handlers_->nextId++;
-    handlers_->entries.push_back(Handlers::Entry{id, event, std::move(handler)});
-    Handlers* raw = handlers_.get();
-    return std::make_unique<Token>(std::weak_ptr<void>(handlers_), [raw, id] {
-        std::erase_if(raw->entries, [id](const auto& e) { return e.id == id; });
-    });
+    return handlers_.add(event, std::move(handler));
 }
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications() {

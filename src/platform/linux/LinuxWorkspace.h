@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/SystemEventHandlers.h"
 #include "platform/Workspace.h"
 #include "platform/linux/BusWatcher.h"
 #include "platform/linux/Diagnostics.h"
@@ -41,9 +42,8 @@ class LinuxWorkspace final : public Workspace {
     static bool openAccessibilitySettings();
 
   private:
-    struct Handlers;
     const DiagnosticSink& diagnostics_;
-    std::shared_ptr<Handlers> handlers_;
+    SystemEventHandlers handlers_;
     std::unique_ptr<BusWatcher> watcher_;
 };
 

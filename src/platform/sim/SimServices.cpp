@@ -94,58 +94,20 @@ void SimNotificationCenter::add(const NotificationRequest& request,
     });
 }
 
-struct SimWorkspace::Handlers {
-    struct Entry {
-        std::uint64_t id;
-        SystemEvent event;
-        std::function<void()> handler;
-    };
-    std::vector<Entry> entries;
-    std::uint64_t nextId = 1;
-};
-
-namespace {
-class SimToken final : public SystemObserverToken {
-  public:
-    SimToken(std::weak_ptr<void> owner, std::function<void()> remove)
-        : owner_(std::move(owner)), remove_(std::move(remove)) {}
-    ~SimToken() override {
-        if (!owner_.expired()) {
-            remove_();
-        }
-    }
-
-  private:
-    std::weak_ptr<void> owner_;
-    std::function<void()> remove_;
-};
-}  // namespace
-
-SimWorkspace::SimWorkspace() : handlers_(std::make_shared<Handlers>()) {}
+SimWorkspace::SimWorkspace() = default;
 SimWorkspace::~SimWorkspace() = default;
 
 void SimWorkspace::emit(SystemEvent event) {
-    const auto entries = handlers_->entries;  // a handler may add or drop handlers
-    for (const auto& e : entries) {
-        if (e.event == event) {
-            e.handler();
-        }
-    }
+    handlers_.post(event);
 }
 
 int SimWorkspace::handlerCount(SystemEvent event) const {
-    return static_cast<int>(std::count_if(handlers_->entries.begin(), handlers_->entries.end(),
-                                          [event](const auto& e) { return e.event == event; }));
+    return handlers_.count(event);
 }
 
 std::unique_ptr<SystemObserverToken> SimWorkspace::addObserver(SystemEvent event,
                                                                std::function<void()> handler) {
-    const std::uint64_t id = handlers_->nextId++;
-    handlers_->entries.push_back(Handlers::Entry{id, event, std::move(handler)});
-    Handlers* raw = handlers_.get();
-    return std::make_unique<SimToken>(std::weak_ptr<void>(handlers_), [raw, id] {
-        std::erase_if(raw->entries, [id](const auto& e) { return e.id == id; });
-    });
+    return handlers_.add(event, std::move(handler));
 }
 
 bool SimWorkspace::openURL(const std::string& url) {

@@ -13,6 +13,7 @@
 #include "platform/LoginItems.h"
 #include "platform/Screens.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemEventHandlers.h"
 #include "platform/SystemLog.h"
 #include "platform/UserFolders.h"
 #include "platform/UserNotificationCenter.h"
@@ -161,8 +162,7 @@ class SimWorkspace final : public Workspace {
     }
 
   private:
-    struct Handlers;
-    std::shared_ptr<Handlers> handlers_;
+    SystemEventHandlers handlers_;
 };
 
 }  // namespace quillmoor::sim
