@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "TempHome.h"
+#include "SimDesktopFixture.h"
 #include "diagnostics/ElementTreeDescription.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -13,11 +13,8 @@ namespace {
 
 constexpr const char* truncationNote = "\u2026 truncated at 400 nodes";
 
-class ElementTreeDescription : public ::testing::Test {
+class ElementTreeDescription : public testing::SimDesktopFixture {
   protected:
-    testing::TempHome home;
-    sim::SimDesktop sim{home.path()};
-    sim::SimAccessibility& ax = sim.accessibility;
     sim::SimElement& root = ax.newElement("AXWindow");
 
     std::string describe() { return describe(root); }
@@ -27,14 +24,6 @@ class ElementTreeDescription : public ::testing::Test {
 
     static std::size_t lineCount(const std::string& text) {
         return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    }
-    // A chain of `length` elements below `parent`; returns the last.
-    sim::SimElement& chain(sim::SimElement& parent, int length) {
-        sim::SimElement* e = &parent;
-        for (int i = 0; i < length; ++i) {
-            e = &ax.addChild(*e);
-        }
-        return *e;
     }
 };
 

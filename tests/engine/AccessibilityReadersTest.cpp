@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "TempHome.h"
+#include "SimDesktopFixture.h"
 #include "engine/AccessibilityReaders.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace quillmoor {
 namespace {
 
-class AccessibilityReaders : public ::testing::Test {
+class AccessibilityReaders : public testing::SimDesktopFixture {
   protected:
-    testing::TempHome home;
-    sim::SimDesktop sim{home.path()};
-    sim::SimAccessibility& ax = sim.accessibility;
     sim::SimElement& node = ax.newElement("AXGroup");
     AXUIElement element = ax.element(node);
 };

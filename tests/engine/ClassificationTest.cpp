@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "TempHome.h"
+#include "SimDesktopFixture.h"
 #include "engine/Classification.h"
 #include "engine/TextForms.h"
 #include "platform/sim/SimDesktop.h"
@@ -16,11 +16,8 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* bannerSubrole = "AXNotificationCenterBanner";
 
-class Classification : public ::testing::Test {
+class Classification : public testing::SimDesktopFixture {
   protected:
-    testing::TempHome home;
-    sim::SimDesktop sim{home.path()};
-    sim::SimAccessibility& ax = sim.accessibility;
     // A host window of 1000 by 600 at the origin.
     Rect hostFrame = Rect::make(0, 0, 1000, 600);
     sim::SimElement& window = ax.newElement("AXWindow");
@@ -38,14 +35,6 @@ class Classification : public ::testing::Test {
         sim::SimElement& e = ax.addChild(parent);
         e.identifier = identifier;
         return e;
-    }
-    // A chain of `length` plain elements below `parent`; returns the last.
-    sim::SimElement& chain(sim::SimElement& parent, int length) {
-        sim::SimElement* e = &parent;
-        for (int i = 0; i < length; ++i) {
-            e = &ax.addChild(*e);
-        }
-        return *e;
     }
 };
 

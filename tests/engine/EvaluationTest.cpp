@@ -40,7 +40,6 @@ LogLine error(std::string message) {
 
 class Evaluation : public testing::MoverFixture {
   protected:
-    sim::SimAccessibility& ax = sim.accessibility;
     sim::SimElement& app = sim.launchNotificationCenter();
 
     // A mover with this placement and the debug log on (unless asked otherwise).

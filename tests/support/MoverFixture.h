@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TempHome.h"
+#include "SimDesktopFixture.h"
 #include "diagnostics/DebugLog.h"
 #include "engine/NotificationMover.h"
 #include "platform/sim/SimDesktop.h"
@@ -16,10 +16,8 @@
 namespace quillmoor::testing {
 
 // One simulated desktop, its debug log and a mover made on demand. Each test gets its own.
-class MoverFixture : public ::testing::Test {
+class MoverFixture : public SimDesktopFixture {
   protected:
-    TempHome home;
-    sim::SimDesktop sim{home.path()};
     DebugLog log{sim.systemLog, sim.folders, sim.workspace, sim.scheduler, sim.bundle};
     std::shared_ptr<NotificationMover> mover;
 

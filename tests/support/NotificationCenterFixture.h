@@ -8,7 +8,6 @@ namespace quillmoor::testing {
 // to add banner windows and to check the mover's attachment invariants.
 class NotificationCenterFixture : public MoverFixture {
   protected:
-    sim::SimAccessibility& ax = sim.accessibility;
     sim::SimElement& app = sim.launchNotificationCenter();
 
     // Where the system shows a host window of 400x300: the top right corner, under the menu bar.

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "TempHome.h"
+#include "SimDesktopFixture.h"
 #include "engine/AccessibilityReaders.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace quillmoor {
 namespace {
 
-class SimDesktopTest : public ::testing::Test {
+class SimDesktopTest : public testing::SimDesktopFixture {
   protected:
-    testing::TempHome home;
-    sim::SimDesktop sim{home.path()};
-    sim::SimAccessibility& ax = sim.accessibility;
 };
 
 TEST_F(SimDesktopTest, ElementsCompareAndHashByIdentity) {
