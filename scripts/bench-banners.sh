@@ -3,21 +3,27 @@
 # watched from a raw X11 client of its own, with each notification daemon in a private
 # desktop, next to a minimal raw X11 mover as the floor:
 #
-#   scripts/bench-banners.sh [BUILD] [--short]
+#   scripts/bench-banners.sh [BUILD] [--short] [--daemon NAME] [--trace]
 #
 # BUILD is a configured build folder (default build/release: `cmake --preset release`);
-# quillmoor and the benchmark's X11 clients are built there first. --short runs one daemon
-# with a few banners (the test command's smoke run). Prints one table; asserts nothing.
+# quillmoor and the benchmark's X11 clients are built there first. --short runs a few
+# banners with mate-notification-daemon only (the test command's smoke run); --daemon runs
+# one daemon; --trace prints every window event and episode to standard error. Prints one
+# table; asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/release
-short=()
-for arg in "$@"; do
-    case "$arg" in
-    --short) short=(--short) ;;
-    *) build="$arg" ;;
+options=()
+daemons=(notification-daemon xfce4-notifyd mate-notification-daemon)
+while (($#)); do
+    case "$1" in
+    --short) options+=(--short); daemons=(mate-notification-daemon) ;;
+    --trace) options+=(--trace) ;;
+    --daemon) daemons=("$2"); shift ;;
+    *) build="$1" ;;
     esac
+    shift
 done
 if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "bench-banners: $build is not configured (cmake --preset release)" >&2
@@ -25,13 +31,13 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target quillmoor quillmoor_x11_watch quillmoor_x11_floor >/dev/null
 
-daemons=(notification-daemon xfce4-notifyd mate-notification-daemon)
-((${#short[@]})) && daemons=(mate-notification-daemon)
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
 for daemon in "${daemons[@]}"; do
     scripts/desktop-under-test.sh -- /usr/bin/python3 bench/banners/run.py \
-        "$build" "$daemon" "$results" "${short[@]}"
+        "$build" "$daemon" "$results" "${options[@]}"
 done
-echo "load average before and after: $(cut -d' ' -f1-3 /proc/loadavg)"
+# Other work on the machine shows in every figure.
+echo "load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
 /usr/bin/python3 bench/banners/report.py "$results"

@@ -13,9 +13,10 @@ mover's hand keeps the daemon's right edge.
 
 An episode of a banner runs from the moment it stands away from its place (its map, the
 daemon's re-stack of it or of the banners around it, or a move away from a place it had
-reached) until it stands at its place within 1 px. Events that arrived in one read of the
-X socket are taken together, and so are the daemon's own changes less than 1 ms apart (one
-re-stack sent in several writes), so that a stack caught half re-stacked does not count."""
+reached) until it stands at its place within 1 px. A banner's own map or re-stack away
+from its place starts an episode at once, one that may last 0 ms when the move to its place
+came in the same read of the X socket; the banners around it are judged once the read is
+taken in whole, so that a stack caught half re-stacked within one read does not count."""
 
 import statistics
 from dataclasses import dataclass, field
@@ -23,7 +24,6 @@ from dataclasses import dataclass, field
 from placement_math import landing
 
 TOLERANCE = 1  # px: the engine rounds a centred union's origin
-RESTACK_GAP = 0.001  # s between the daemon's changes that still belong to one re-stack
 
 
 @dataclass
@@ -80,7 +80,6 @@ class _Window:
         self.mapped = False
         self.shown = False  # counted as a banner
         self.away_since = None
-        self.mapped_at = None
 
 
 def _inside(frame, area):
@@ -101,9 +100,7 @@ def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
                 and pids.get(window, daemon_pid) == daemon_pid)
 
     def by_daemon(event):
-        if event.kind in ("map", "unmap", "destroy"):
-            return True
-        return event.kind == "configure" and abs(event.frame[0] + event.frame[2] - right_edge) <= TOLERANCE
+        return abs(event.frame[0] + event.frame[2] - right_edge) <= TOLERANCE
 
     def apply(event):
         w = windows.get(event.window)
@@ -113,7 +110,7 @@ def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
         if w is None:
             return
         if event.kind == "map":
-            w.mapped, w.mapped_at, w.override = True, event.t, event.override
+            w.mapped, w.override = True, event.override
             if is_banner(event.window, w):
                 if not w.shown:
                     w.shown = True
@@ -142,45 +139,56 @@ def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
             if event.kind == "destroy":
                 del windows[event.window]
 
-    def judge(t_start, t_end):
-        shown = [w for id_, w in windows.items() if w.mapped and is_banner(id_, w)]
-        id_of = {id(w): id_ for id_, w in windows.items()}
-        if not shown:
-            return
-        homes = [(w.home[0], w.home[1], w.frame[2], w.frame[3]) for w in shown]
+    def shown():
+        return [(id_, w) for id_, w in windows.items() if w.mapped and is_banner(id_, w)]
+
+    def offset():
+        """How far the union of the daemon's spots must move to stand at the placement."""
+        homes = [(w.home[0], w.home[1], w.frame[2], w.frame[3]) for _, w in shown()]
         x0 = min(f[0] for f in homes)
         y0 = min(f[1] for f in homes)
         x1 = max(f[0] + f[2] for f in homes)
         y1 = max(f[1] + f[3] for f in homes)
         lx, ly = landing(placement, (x0, y0, x1 - x0, y1 - y0), area)
-        dx, dy = lx - x0, ly - y0
-        for w in shown:
-            placed = (abs(w.frame[0] - (w.home[0] + dx)) <= TOLERANCE
-                      and abs(w.frame[1] - (w.home[1] + dy)) <= TOLERANCE)
-            if placed and w.away_since is not None:
-                figures.episodes_ms.append((t_end - w.away_since) * 1000)
-                if trace:
-                    trace(t_end, id_of[id(w)], f"placed after {figures.episodes_ms[-1]:.2f} ms")
-                w.away_since = None
-            elif not placed and w.away_since is None:
-                w.away_since = max(t_start, w.mapped_at)
-                if trace:
-                    target = (round(w.home[0] + dx), round(w.home[1] + dy))
-                    trace(w.away_since, id_of[id(w)],
-                          f"away at {w.frame[:2]}, belongs at {target}")
+        return lx - x0, ly - y0
 
-    batch_start = None
+    def placed(w, dx, dy):
+        return (abs(w.frame[0] - (w.home[0] + dx)) <= TOLERANCE
+                and abs(w.frame[1] - (w.home[1] + dy)) <= TOLERANCE)
+
+    def leave(t, id_, w, dx, dy):
+        if w.away_since is None:
+            w.away_since = t
+            if trace:
+                target = (round(w.home[0] + dx), round(w.home[1] + dy))
+                trace(t, id_, f"away at {w.frame[:2]}, belongs at {target}")
+
+    def judge(t):
+        if not shown():
+            return
+        dx, dy = offset()
+        for id_, w in shown():
+            if not placed(w, dx, dy):
+                leave(t, id_, w, dx, dy)
+            elif w.away_since is not None:
+                figures.episodes_ms.append((t - w.away_since) * 1000)
+                w.away_since = None
+                if trace:
+                    trace(t, id_, f"placed after {figures.episodes_ms[-1]:.2f} ms")
+
     for i, event in enumerate(events):
-        if batch_start is None:
-            batch_start = event.t
         apply(event)
-        following = events[i + 1] if i + 1 < len(events) else None
-        together = following is not None and (
-            following.t == event.t
-            or (by_daemon(event) and by_daemon(following) and following.t - event.t < RESTACK_GAP))
-        if not together:
-            judge(batch_start, event.t)
-            batch_start = None
+        # A banner's own map or re-stack away from its place starts an episode even when
+        # the move back arrives in the same read; the banners around it are judged once
+        # the read is taken in whole.
+        w = windows.get(event.window)
+        if (w is not None and w.mapped and is_banner(event.window, w)
+                and (event.kind == "map" or (event.kind == "configure" and by_daemon(event)))):
+            dx, dy = offset()
+            if not placed(w, dx, dy):
+                leave(event.t, event.window, w, dx, dy)
+        if i + 1 == len(events) or events[i + 1].t != event.t:
+            judge(event.t)
     return figures
 
 

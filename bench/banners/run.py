@@ -2,12 +2,12 @@
 """One daemon's part of the banner benchmark, inside a desktop made by
 scripts/desktop-under-test.sh (scripts/bench-banners.sh runs it for each daemon):
 
-    run.py BUILD DAEMON RESULTS [--short]
+    run.py BUILD DAEMON RESULTS [--short] [--trace]
 
 Starts the daemon, quillmoor_x11_watch and, for each placement in turn, Quillmoor from
 BUILD: once with no status area (idle wake-ups while it waits for one), then once with one
 (idle wake-ups with a tray, then a burst of banners, with its CPU time and memory read from
-/proc). Then the raw X11 floor mover with banners one at a time. Appends one JSON object
+/proc). --trace prints every event and episode to standard error. Then the raw X11 floor mover with banners one at a time. Appends one JSON object
 per row to RESULTS; asserts nothing about speed."""
 
 import json
@@ -28,13 +28,15 @@ from episodes import analyse, parse  # noqa: E402
 
 PLACEMENTS = ("bottomLeft", "topCenter")
 FLOOR_PLACEMENT = "topCenter"  # what quillmoor_x11_floor does
+ONE_AT_A_TIME = {"notification-daemon"}
 
 
 class Plan:
-    def __init__(self, short):
+    def __init__(self, short, trace):
+        self.trace = trace
         self.banners = 4 if short else 12  # per burst
         self.gap = 0.4  # s between banners
-        self.on_screen = 3 if short else 6  # each banner is closed this many gaps after it came
+        self.on_screen = 3 if short else 6  # gaps a banner shows for
         self.idle = 1.0 if short else 5.0  # s of idle per wake-up figure
         self.floor_banners = 3 if short else 12
 
@@ -93,16 +95,25 @@ class Notifications:
         self.proxy = dbus.Interface(
             bus.get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications"),
             "org.freedesktop.Notifications")
+        self.posted = []
 
-    def post(self, i):
-        # Bodies of different lengths give banners of different sizes where the daemon
-        # sizes them to the text.
+    def post(self, i, expire_ms):
+        """Posts banner `i`, to go away by itself after `expire_ms`: notification-daemon
+        leaves a shown banner up when asked to close it. Bodies of different lengths give
+        banners of different sizes where the daemon sizes them to the text."""
         body = " ".join(["a banner of the benchmark"] * (1 + i % 3))
-        return int(self.proxy.Notify("bench", 0, "", f"Banner {i}", body, [], {}, 60000,
-                                     timeout=5))
+        self.posted.append(self.proxy.Notify("bench", dbus.UInt32(0), "", f"Banner {i}", body,
+                                             [], {}, expire_ms, timeout=5))
 
-    def close(self, id_):
-        self.proxy.CloseNotification(dbus.UInt32(id_), timeout=5)
+    def forget(self):
+        """Closes what was posted once it has gone: notification-daemon keeps expired
+        notifications until then, and refuses a 21st."""
+        for id_ in self.posted:
+            try:
+                self.proxy.CloseNotification(id_, timeout=5)
+            except dbus.DBusException:  # the daemon forgot it already
+                pass
+        self.posted.clear()
 
 
 def cpu_ticks(pid):
@@ -148,25 +159,23 @@ def wait_for_no_banners(watch, pid, limit=10.0):
 
 def right_edge(watch, notifications, pid):
     """x + width of a banner where the daemon puts it, with nothing moving it."""
-    id_ = notifications.post(0)
+    notifications.post(0, 1000)
     check(wait_until(lambda: watch.shown(pid), 5), "the daemon showed no banner")
     time.sleep(0.5)  # the daemon's own corrections after the map
     frame = next(iter(watch.shown(pid).values()))
-    notifications.close(id_)
     wait_for_no_banners(watch, pid)
+    notifications.forget()
     return frame[0] + frame[2]
 
 
-def burst(notifications, plan):
-    """Posts plan.banners banners plan.gap apart; each is closed plan.on_screen gaps later."""
-    ids = []
+def burst(notifications, daemon, plan):
+    """Posts plan.banners banners plan.gap apart, each shown for plan.on_screen gaps; a daemon
+    that shows one banner at a time queues the rest, so there each shows for one gap."""
+    shown_ms = plan.gap * 1000 * (1 if daemon in ONE_AT_A_TIME else plan.on_screen)
     begin = time.monotonic()
-    for tick in range(plan.banners + plan.on_screen):
-        if tick < plan.banners:
-            ids.append(notifications.post(tick))
-        if tick >= plan.on_screen:
-            notifications.close(ids[tick - plan.on_screen])
-        time.sleep(max(0.0, begin + (tick + 1) * plan.gap - time.monotonic()))
+    for i in range(plan.banners):
+        notifications.post(i, int(shown_ms))
+        time.sleep(max(0.0, begin + (i + 1) * plan.gap - time.monotonic()))
 
 
 class NoStatusArea:
@@ -175,6 +184,25 @@ class NoStatusArea:
     @staticmethod
     def item_of(_pid):
         return ("", "")
+
+
+def judged(watch, since, until, daemon, edge, placement, plan):
+    """The episode figures of one row; with plan.trace, every event and episode of it on
+    standard error as well, in ms from its start."""
+    events = watch.between(since, until)
+    lines = []
+
+    def note(t, window, what):
+        lines.append((t, f"{window} {what}"))
+
+    figures = analyse(events, watch.pids, daemon.pid, edge, placement, watch.area,
+                      note if plan.trace else None)
+    if plan.trace:
+        lines += [(e.t, f"{e.window} {e.kind} {e.frame or ''}") for e in events]
+        print(f"=== {daemon.name}, {placement}", file=sys.stderr)
+        for t, text in sorted(lines, key=lambda line: line[0]):
+            print(f"{(t - since) * 1000:9.2f} {text}", file=sys.stderr)
+    return figures.summary()
 
 
 def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
@@ -195,17 +223,17 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
 
     ticks = cpu_ticks(pid)
     since = time.monotonic()
-    burst(notifications, plan)
+    burst(notifications, daemon.name, plan)
     wait_for_no_banners(watch, daemon.pid)
     time.sleep(0.3)  # a late restore after the last banner left
     until = time.monotonic()
     cpu_ms = (cpu_ticks(pid) - ticks) * 1000 / os.sysconf("SC_CLK_TCK")
     memory = memory_kb(pid)
+    notifications.forget()
     app.terminate()
     end(tray.process)
 
-    figures = analyse(watch.between(since, until), watch.pids, daemon.pid, edge, placement,
-                      watch.area).summary()
+    figures = judged(watch, since, until, daemon, edge, placement, plan)
     figures.update({
         "placement": placement,
         "cpu_ms_per_banner": cpu_ms / plan.banners,
@@ -223,23 +251,21 @@ def floor_row(build, watch, daemon, notifications, edge, plan):
     check(mover.stdout.readline().strip() == "ready", "quillmoor_x11_floor did not start")
     since = time.monotonic()
     for i in range(plan.floor_banners):
-        id_ = notifications.post(i)
+        notifications.post(i, 500)
         check(wait_until(lambda: watch.shown(daemon.pid), 5), "the daemon showed no banner")
-        time.sleep(0.3)
-        notifications.close(id_)
         wait_for_no_banners(watch, daemon.pid)
+        notifications.forget()
     until = time.monotonic()
     mover.stdin.close()
     end(mover)
-    figures = analyse(watch.between(since, until), watch.pids, daemon.pid, edge,
-                      FLOOR_PLACEMENT, watch.area).summary()
+    figures = judged(watch, since, until, daemon, edge, FLOOR_PLACEMENT, plan)
     figures["placement"] = FLOOR_PLACEMENT
     return figures
 
 
 def main():
     build, name, results = sys.argv[1:4]
-    plan = Plan("--short" in sys.argv[4:])
+    plan = Plan("--short" in sys.argv[4:], "--trace" in sys.argv[4:])
     watch = Watch(os.path.join(build, "bench", "quillmoor_x11_watch"))
     daemon = Daemon(name).start()
     notifications = Notifications()
