@@ -21,7 +21,7 @@ taken in whole, so that a stack caught half re-stacked within one read does not 
 import statistics
 from dataclasses import dataclass, field
 
-from placement_math import landing
+from placement_math import inside, landing
 
 TOLERANCE = 1  # px: the engine rounds a centred union's origin
 
@@ -82,11 +82,6 @@ class _Window:
         self.away_since = None
 
 
-def _inside(frame, area):
-    x, y, w, h = frame
-    return x >= area[0] and y >= area[1] and x + w <= area[0] + area[2] and y + h <= area[1] + area[3]
-
-
 def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
     """Figures for the events of one run, in the order received. `pids` maps windows to their
     _NET_WM_PID (a window without one counts as the daemon's); `right_edge` is the daemon's
@@ -115,7 +110,7 @@ def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
                 if not w.shown:
                     w.shown = True
                     figures.banners += 1
-                if not _inside(w.frame, area):
+                if not inside(w.frame, area):
                     figures.outside += 1
         elif event.kind == "configure":
             old = w.frame
@@ -129,7 +124,7 @@ def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
                     figures.position_changes += 1
                     if not by_daemon(event):
                         figures.mover_moves += 1
-                if not _inside(event.frame, area):
+                if not inside(event.frame, area):
                     figures.outside += 1
         elif event.kind in ("unmap", "destroy"):
             w.mapped = False

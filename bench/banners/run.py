@@ -7,8 +7,9 @@ scripts/desktop-under-test.sh (scripts/bench-banners.sh runs it for each daemon)
 Starts the daemon, quillmoor_x11_watch and, for each placement in turn, Quillmoor from
 BUILD: once with no status area (idle wake-ups while it waits for one), then once with one
 (idle wake-ups with a tray, then a burst of banners, with its CPU time and memory read from
-/proc). --trace prints every event and episode to standard error. Then the raw X11 floor mover with banners one at a time. Appends one JSON object
-per row to RESULTS; asserts nothing about speed."""
+/proc). Then the raw X11 floor mover with banners one at a time. Appends one JSON object per
+row to RESULTS; --trace prints every event and episode to standard error. Asserts nothing
+about speed."""
 
 import json
 import os
@@ -154,7 +155,7 @@ def idle_rate(pid, seconds):
 
 def wait_for_no_banners(watch, pid, limit=10.0):
     check(wait_until(lambda: not watch.shown(pid), limit, step=0.05),
-          "banners were still shown long after they were closed")
+          "banners were still shown long after they should have gone")
 
 
 def right_edge(watch, notifications, pid):
