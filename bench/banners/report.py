@@ -51,6 +51,8 @@ def main():
               f"| {number(r.get('idle_wakeups_tray'))} / {number(r.get('idle_wakeups_no_tray'))} "
               f"| {number(r.get('rss_mb'))} / {number(r.get('hwm_mb'))} "
               f"| {number(ratio, 2) if quill else '1'} |")
+    priorities = sorted({r.get("watcher", "normal") for r in rows})
+    print(f"The watcher ran at {' and '.join(priorities)} priority.")
     if missing:
         print("bench-banners: figures missing: " + "; ".join(missing), file=sys.stderr)
         sys.exit(1)

@@ -49,6 +49,7 @@ class Watch:
         self.process = start([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.events, self.pids = [], {}
         self.area = None
+        self.priority = "normal"
         self.ready = threading.Event()
         threading.Thread(target=self._read, daemon=True).start()
         check(self.ready.wait(10), "quillmoor_x11_watch did not start")
@@ -58,7 +59,9 @@ class Watch:
             parts = line.split()
             if not parts:
                 continue
-            if parts[0] == "workarea":
+            if parts[0] == "priority":
+                self.priority = parts[1]
+            elif parts[0] == "workarea":
                 self.area = tuple(int(v) for v in parts[1:5])
             elif parts[0] == "ready":
                 self.ready.set()
@@ -278,7 +281,7 @@ def main():
     watch.stop()
     with open(results, "a", encoding="utf-8") as out:
         for row in rows:
-            out.write(json.dumps(dict(row, daemon=name)) + "\n")
+            out.write(json.dumps(dict(row, daemon=name, watcher=watch.priority)) + "\n")
 
 
 if __name__ == "__main__":

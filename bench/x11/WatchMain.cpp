@@ -2,6 +2,7 @@
 // destruction as one line each, stamped with CLOCK_MONOTONIC (ns) the moment it was read,
 // for the banner benchmark to take apart:
 //
+//   priority realtime|normal          once: whether it got a real-time scheduling priority
 //   workarea X Y W H                  once, then "ready" once the watch is in force
 //   create T WINDOW X Y W H OVERRIDE  (OVERRIDE: 1 for an override-redirect window)
 //   map T WINDOW OVERRIDE
@@ -12,6 +13,7 @@
 //                                     for after its map was stamped; absent when not set
 //
 // Stops when standard input closes; exit status 1 when there is no X server or it went away.
+#include <sched.h>
 #include <xcb/xcbext.h>
 
 #include <cstdio>
@@ -42,6 +44,14 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name) {
 }  // namespace
 
 int main() {
+    // On a busy machine a watcher at normal priority may sleep through an event and its
+    // answer alike, and stamp both with the time it woke. It blocks in poll() between
+    // events, so a real-time priority (where allowed) takes nearly nothing from the others.
+    sched_param priority{};
+    priority.sched_priority = 10;
+    const bool realtime = sched_setscheduler(0, SCHED_FIFO, &priority) == 0;
+    std::printf("priority %s\n", realtime ? "realtime" : "normal");
+
     std::optional<RootEvents> x = RootEvents::open();
     if (!x) {
         std::fprintf(stderr, "quillmoor_x11_watch: cannot open the X display\n");
