@@ -22,4 +22,5 @@ for bench in build/debug/bench/quillmoor_bench*; do
     [ -x "$bench" ] || continue
     "$bench" --benchmark_min_time=0.01 >/dev/null
 done
+scripts/bench-banners.sh build/debug --short
 echo "all tests passed"

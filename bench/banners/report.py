@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""Prints the banner benchmark's table from the rows bench/banners/run.py wrote:
+
+    report.py RESULTS
+
+Exits with 1, naming them, when figures are missing (a row with no banner or no episode, a
+daemon without its floor), since then the run went wrong; the figures' size is never
+judged."""
+
+import json
+import math
+import sys
+
+PLACES = {"bottomLeft": "bottom left", "topCenter": "top centre"}
+
+
+def is_number(value):
+    return isinstance(value, (int, float)) and not math.isnan(value)
+
+
+def number(value, digits=1):
+    return f"{value:.{digits}f}" if is_number(value) else "-"
+
+
+def main():
+    with open(sys.argv[1], encoding="utf-8") as lines:
+        rows = [json.loads(line) for line in lines if line.strip()]
+    floors = {r["daemon"]: r for r in rows if r["mover"] == "floor"}
+    missing = [f"{r['daemon']}, {r['mover']}, {r['placement']}: {key}" for r in rows
+               for key in ("median_ms", "p95_ms", "max_ms", "cpu_ms_per_banner",
+                           "idle_wakeups_tray", "idle_wakeups_no_tray", "rss_mb", "hwm_mb")
+               if (key in r or r["mover"] == "quillmoor") and not is_number(r.get(key))]
+    missing += [f"{d}: no floor" for d in {r["daemon"] for r in rows} if d not in floors]
+    missing += ["no rows"] if not rows else []
+    print("| daemon | mover, placement | banners | episodes per banner | episode median / p95 / "
+          "max ms | closed unplaced | position changes per banner (by the mover) | outside "
+          "work area | CPU ms per banner | idle wake-ups/s with tray / waiting for one | "
+          "VmRSS / VmHWM MB | p95 / floor p95 |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for r in rows:
+        floor = floors.get(r["daemon"])
+        ratio = r["p95_ms"] / floor["p95_ms"] if floor and floor["p95_ms"] > 0 else float("nan")
+        quill = r["mover"] == "quillmoor"
+        mover = "Quillmoor" if quill else "raw X11 floor"
+        print(f"| {r['daemon']} | {mover}, {PLACES.get(r['placement'], r['placement'])} "
+              f"| {r['banners']} | {number(r['episodes_per_banner'], 2)} "
+              f"| {number(r['median_ms'])} / {number(r['p95_ms'])} / {number(r['max_ms'])} "
+              f"| {r['unplaced']} | {number(r['changes_per_banner'], 2)} "
+              f"({number(r['mover_moves_per_banner'], 2)}) | {r['outside']} "
+              f"| {number(r.get('cpu_ms_per_banner'))} "
+              f"| {number(r.get('idle_wakeups_tray'))} / {number(r.get('idle_wakeups_no_tray'))} "
+              f"| {number(r.get('rss_mb'))} / {number(r.get('hwm_mb'))} "
+              f"| {number(ratio, 2) if quill else '1'} |")
+    priorities = sorted({r.get("watcher", "normal") for r in rows})
+    print(f"The watcher ran at {' and '.join(priorities)} priority.")
+    if missing:
+        print("bench-banners: figures missing: " + "; ".join(missing), file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,291 @@
+#!/usr/bin/python3
+"""One daemon's part of the banner benchmark, inside a desktop made by
+scripts/desktop-under-test.sh (scripts/bench-banners.sh runs it for each daemon):
+
+    run.py BUILD DAEMON RESULTS [--short] [--trace]
+
+Starts the daemon, quillmoor_x11_watch and, for each placement in turn, Quillmoor from
+BUILD: once with no status area (idle wake-ups while it waits for one), then once with one
+(idle wake-ups with a tray, then a burst of banners, with its CPU time and memory read from
+/proc). Then the raw X11 floor mover with banners one at a time. Appends one JSON object per
+row to RESULTS; --trace prints every event and episode to standard error. Asserts nothing
+about speed."""
+
+import json
+import os
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+
+import dbus  # noqa: E402
+
+from desktop_session import (Daemon, Quillmoor, TrayHost, check, end, end_all,  # noqa: E402
+                             start, wait_until)
+from episodes import analyse, parse  # noqa: E402
+
+PLACEMENTS = ("bottomLeft", "topCenter")
+FLOOR_PLACEMENT = "topCenter"  # what quillmoor_x11_floor does
+ONE_AT_A_TIME = {"notification-daemon"}
+
+
+class Plan:
+    def __init__(self, short, trace):
+        self.trace = trace
+        self.banners = 4 if short else 12  # per burst
+        self.gap = 0.4  # s between banners
+        self.on_screen = 3 if short else 6  # gaps a banner shows for
+        self.idle = 1.0 if short else 5.0  # s of idle per wake-up figure
+        self.floor_banners = 3 if short else 12
+
+
+class Watch:
+    """quillmoor_x11_watch running, its lines parsed as they come."""
+
+    def __init__(self, binary):
+        self.process = start([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.events, self.pids = [], {}
+        self.area = None
+        self.priority = "normal"
+        self.ready = threading.Event()
+        threading.Thread(target=self._read, daemon=True).start()
+        check(self.ready.wait(10), "quillmoor_x11_watch did not start")
+
+    def _read(self):
+        for line in self.process.stdout:
+            parts = line.split()
+            if not parts:
+                continue
+            if parts[0] == "priority":
+                self.priority = parts[1]
+            elif parts[0] == "workarea":
+                self.area = tuple(int(v) for v in parts[1:5])
+            elif parts[0] == "ready":
+                self.ready.set()
+            elif parts[0] == "pid":
+                self.pids[int(parts[1])] = int(parts[2])
+            else:
+                event = parse(line)
+                if event is not None:
+                    self.events.append(event)
+
+    def between(self, since, until):
+        return [e for e in list(self.events) if since <= e.t <= until]
+
+    def shown(self, pid):
+        """The daemon's override-redirect windows now mapped, with their last frame."""
+        frames, mapped = {}, set()
+        for e in list(self.events):
+            if e.frame is not None:
+                frames[e.window] = e.frame
+            if e.kind == "map" and e.override:
+                mapped.add(e.window)
+            elif e.kind in ("unmap", "destroy"):
+                mapped.discard(e.window)
+        return {w: frames.get(w) for w in mapped if self.pids.get(w, pid) == pid
+                and frames.get(w) and frames[w][2] > 1 and frames[w][3] > 1}
+
+    def stop(self):
+        self.process.stdin.close()
+        end(self.process)
+
+
+class Notifications:
+    def __init__(self):
+        bus = dbus.SessionBus()
+        self.proxy = dbus.Interface(
+            bus.get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications"),
+            "org.freedesktop.Notifications")
+        self.posted = []
+
+    def post(self, i, expire_ms):
+        """Posts banner `i`, to go away by itself after `expire_ms`: notification-daemon
+        leaves a shown banner up when asked to close it. Bodies of different lengths give
+        banners of different sizes where the daemon sizes them to the text."""
+        body = " ".join(["a banner of the benchmark"] * (1 + i % 3))
+        self.posted.append(self.proxy.Notify("bench", dbus.UInt32(0), "", f"Banner {i}", body,
+                                             [], {}, expire_ms, timeout=5))
+
+    def forget(self):
+        """Closes what was posted once it has gone: notification-daemon keeps expired
+        notifications until then, and refuses a 21st."""
+        for id_ in self.posted:
+            try:
+                self.proxy.CloseNotification(id_, timeout=5)
+            except dbus.DBusException:  # the daemon forgot it already
+                pass
+        self.posted.clear()
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def wakeups(pid):
+    """Context switches of every thread of the process so far."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status", encoding="ascii") as status:
+                for line in status:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:  # a thread that ended meanwhile
+            continue
+    return total
+
+
+def memory_kb(pid):
+    values = {}
+    with open(f"/proc/{pid}/status", encoding="ascii") as status:
+        for line in status:
+            key, _, rest = line.partition(":")
+            if key in ("VmRSS", "VmHWM"):
+                values[key] = int(rest.split()[0])
+    return values
+
+
+def idle_rate(pid, seconds):
+    before = wakeups(pid)
+    time.sleep(seconds)
+    return (wakeups(pid) - before) / seconds
+
+
+def wait_for_no_banners(watch, pid, limit=10.0):
+    check(wait_until(lambda: not watch.shown(pid), limit, step=0.05),
+          "banners were still shown long after they should have gone")
+
+
+def right_edge(watch, notifications, pid):
+    """x + width of a banner where the daemon puts it, with nothing moving it."""
+    notifications.post(0, 1000)
+    check(wait_until(lambda: watch.shown(pid), 5), "the daemon showed no banner")
+    time.sleep(0.5)  # the daemon's own corrections after the map
+    frame = next(iter(watch.shown(pid).values()))
+    wait_for_no_banners(watch, pid)
+    notifications.forget()
+    return frame[0] + frame[2]
+
+
+def burst(notifications, daemon, plan):
+    """Posts plan.banners banners plan.gap apart, each shown for plan.on_screen gaps; a daemon
+    that shows one banner at a time queues the rest, so there each shows for one gap."""
+    shown_ms = plan.gap * 1000 * (1 if daemon in ONE_AT_A_TIME else plan.on_screen)
+    begin = time.monotonic()
+    for i in range(plan.banners):
+        notifications.post(i, int(shown_ms))
+        time.sleep(max(0.0, begin + (i + 1) * plan.gap - time.monotonic()))
+
+
+class NoStatusArea:
+    """Lets Quillmoor start where no status area exists."""
+
+    @staticmethod
+    def item_of(_pid):
+        return ("", "")
+
+
+def judged(watch, since, until, daemon, edge, placement, plan):
+    """The episode figures of one row; with plan.trace, every event and episode of it on
+    standard error as well, in ms from its start."""
+    events = watch.between(since, until)
+    lines = []
+
+    def note(t, window, what):
+        lines.append((t, f"{window} {what}"))
+
+    figures = analyse(events, watch.pids, daemon.pid, edge, placement, watch.area,
+                      note if plan.trace else None)
+    if plan.trace:
+        lines += [(e.t, f"{e.window} {e.kind} {e.frame or ''}") for e in events]
+        print(f"=== {daemon.name}, {placement}", file=sys.stderr)
+        for t, text in sorted(lines, key=lambda line: line[0]):
+            print(f"{(t - since) * 1000:9.2f} {text}", file=sys.stderr)
+    return figures.summary()
+
+
+def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
+    binary = os.path.join(build, "src", "app", "quillmoor")
+    # Waiting for a status area: Qt picks the kind of tray once, at start, so this one is
+    # only measured and ended.
+    waiting = Quillmoor(binary, NoStatusArea(), placement, debug_log=False)
+    time.sleep(1.0)  # start-up
+    idle_no_tray = idle_rate(waiting.process.pid, plan.idle)
+    waiting.terminate()
+
+    tray = TrayHost()
+    app = Quillmoor(binary, tray, placement, debug_log=False)
+    pid = app.process.pid
+    check(app.wait_for_status("Watching Notification Center"), "Quillmoor is not watching")
+    time.sleep(0.5)
+    idle_tray = idle_rate(pid, plan.idle)
+
+    ticks = cpu_ticks(pid)
+    since = time.monotonic()
+    burst(notifications, daemon.name, plan)
+    wait_for_no_banners(watch, daemon.pid)
+    time.sleep(0.3)  # a late restore after the last banner left
+    until = time.monotonic()
+    cpu_ms = (cpu_ticks(pid) - ticks) * 1000 / os.sysconf("SC_CLK_TCK")
+    memory = memory_kb(pid)
+    notifications.forget()
+    app.terminate()
+    end(tray.process)
+
+    figures = judged(watch, since, until, daemon, edge, placement, plan)
+    figures.update({
+        "placement": placement,
+        "cpu_ms_per_banner": cpu_ms / plan.banners,
+        "idle_wakeups_tray": idle_tray,
+        "idle_wakeups_no_tray": idle_no_tray,
+        "rss_mb": memory.get("VmRSS", 0) / 1024,
+        "hwm_mb": memory.get("VmHWM", 0) / 1024,
+    })
+    return figures
+
+
+def floor_row(build, watch, daemon, notifications, edge, plan):
+    mover = start([os.path.join(build, "bench", "quillmoor_x11_floor")], stdin=subprocess.PIPE,
+                  stdout=subprocess.PIPE, text=True)
+    check(mover.stdout.readline().strip() == "ready", "quillmoor_x11_floor did not start")
+    since = time.monotonic()
+    for i in range(plan.floor_banners):
+        notifications.post(i, 500)
+        check(wait_until(lambda: watch.shown(daemon.pid), 5), "the daemon showed no banner")
+        wait_for_no_banners(watch, daemon.pid)
+        notifications.forget()
+    until = time.monotonic()
+    mover.stdin.close()
+    end(mover)
+    figures = judged(watch, since, until, daemon, edge, FLOOR_PLACEMENT, plan)
+    figures["placement"] = FLOOR_PLACEMENT
+    return figures
+
+
+def main():
+    build, name, results = sys.argv[1:4]
+    plan = Plan("--short" in sys.argv[4:], "--trace" in sys.argv[4:])
+    watch = Watch(os.path.join(build, "bench", "quillmoor_x11_watch"))
+    daemon = Daemon(name).start()
+    notifications = Notifications()
+    edge = right_edge(watch, notifications, daemon.pid)
+    rows = [dict(quillmoor_row(build, watch, daemon, notifications, edge, placement, plan),
+                 mover="quillmoor")
+            for placement in PLACEMENTS]
+    rows.append(dict(floor_row(build, watch, daemon, notifications, edge, plan), mover="floor"))
+    watch.stop()
+    with open(results, "a", encoding="utf-8") as out:
+        for row in rows:
+            out.write(json.dumps(dict(row, daemon=name, watcher=watch.priority)) + "\n")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    finally:
+        end_all()
