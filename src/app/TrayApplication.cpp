@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "app/CommandLine.h"
 #include "app/ControlInterface.h"
@@ -22,14 +23,16 @@ namespace quillmoor::app {
 
 namespace {
 QtMessageHandler previousHandler = nullptr;
-// Qt's first complaint while it starts, which names what it could not open.
+// The platform's first complaint while Qt starts, which names what it could not open.
 QString firstWarning;
 
 // Qt ends the process (abort) when its platform cannot open the display it was given; while
 // the application is made, that becomes the program's own clear failure instead.
 void failOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
-        if ((type == QtWarningMsg || type == QtCriticalMsg) && firstWarning.isEmpty()) {
+        const bool fromPlatform =
+            context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
+        if (fromPlatform && type != QtDebugMsg && type != QtInfoMsg && firstWarning.isEmpty()) {
             firstWarning = message;
         }
         previousHandler(type, context, message);
@@ -83,7 +86,10 @@ int runTrayApplication(int& argc, char** argv) {
                          "quillmoor: Quillmoor is already running, but did not answer: %s\n",
                          error->c_str());
         } else {
-            std::fprintf(stderr, "quillmoor: Quillmoor is already running; it shows itself\n");
+            std::fprintf(
+                stderr,
+                "quillmoor: Quillmoor is already running in this session; it was asked to show "
+                "itself\n");
         }
         return exitSuccess;
     }
