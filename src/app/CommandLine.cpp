@@ -43,11 +43,6 @@ bool looksLikeOption(std::string_view argument) {
 }
 }  // namespace
 
-bool Command::isRemote() const {
-    return action == Action::showStatus || action == Action::showPlacement ||
-           action == Action::setPlacement || action == Action::quit;
-}
-
 Command parseCommandLine(const std::vector<std::string_view>& arguments) {
     if (arguments.empty()) {
         return Command{};

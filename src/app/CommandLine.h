@@ -33,11 +33,6 @@ struct Command {
     std::optional<Placement> placement;
     // unknownPlacement: the name given; badUsage: what is wrong, for the user.
     std::string detail;
-
-    bool operator==(const Command&) const = default;
-
-    // Whether the command is for a Quillmoor that runs.
-    bool isRemote() const;
 };
 
 // Reads the arguments after the program's name; one command per start, as

@@ -63,23 +63,6 @@ TEST(CommandLine, ReadsOneCommandPerStart) {
     }
 }
 
-TEST(CommandLine, OnlyTheRunningProgramsCommandsGoOverTheBus) {
-    for (const auto& [arguments, remote] :
-         std::vector<std::pair<std::vector<std::string_view>, bool>>{
-             {{"--status"}, true},
-             {{"--placement"}, true},
-             {{"--placement", "center"}, true},
-             {{"--quit"}, true},
-             {{}, false},
-             {{"--version"}, false},
-             {{"--help"}, false},
-             {{"--placement", "nowhere"}, false},
-             {{"--bogus"}, false},
-         }) {
-        EXPECT_EQ(parseCommandLine(arguments).isRemote(), remote) << arguments.size();
-    }
-}
-
 TEST(CommandLine, HelpListsEveryPlacementAndTheExitStatuses) {
     const std::string usage = app::usageText();
     for (const Placement placement : allPlacements) {
