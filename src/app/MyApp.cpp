@@ -53,6 +53,10 @@ void MyApp::finishLaunching() {
     if (launched_ || terminated_) {
         return;
     }
+    // A signal that came while the program was starting ends it before the engine starts.
+    if (signals_.deliverPending()) {
+        return;
+    }
     launched_ = true;
     delegate_.applicationDidFinishLaunching();
     Q_EMIT didFinishLaunching();

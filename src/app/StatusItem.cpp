@@ -1,11 +1,63 @@
 #include "app/StatusItem.h"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <cstdlib>
+#include <functional>
 
 #include "app/Symbols.h"
 
 namespace quillmoor::app {
+
+// An X11 status area that starts takes the selection _NET_SYSTEM_TRAY_S<screen> and tells
+// every client with a MANAGER client message on the root window, which Qt's connection
+// receives. Nothing is watched on other platforms.
+class StatusItem::TrayAnnouncements final : public QAbstractNativeEventFilter {
+  public:
+    explicit TrayAnnouncements(std::function<void()> arrived) : arrived_(std::move(arrived)) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (x11 == nullptr || x11->connection() == nullptr) {
+            return;
+        }
+        xcb_connection_t* connection = x11->connection();
+        const char name[] = "MANAGER";
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(connection, 0, sizeof name - 1, name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        if (reply == nullptr) {
+            return;
+        }
+        manager_ = reply->atom;
+        std::free(reply);
+        qGuiApp->installNativeEventFilter(this);
+    }
+
+    ~TrayAnnouncements() override {
+        if (manager_ != XCB_ATOM_NONE) {
+            qGuiApp->removeNativeEventFilter(this);
+        }
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+            reinterpret_cast<const xcb_client_message_event_t*>(event)->type == manager_) {
+            arrived_();
+        }
+        return false;  // Qt reacts to it as well
+    }
+
+  private:
+    std::function<void()> arrived_;
+    xcb_atom_t manager_ = XCB_ATOM_NONE;
+};
 
 StatusItem::StatusItem(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu), tray_(this) {
     tray_.setIcon(symbolIcon("bell.badge"));
@@ -18,21 +70,29 @@ StatusItem::StatusItem(QMenu* menu, QObject* parent) : QObject(parent), menu_(me
         }
     });
 
-    trayCheck_.setInterval(trayCheckInterval);
-    connect(&trayCheck_, &QTimer::timeout, this, [this] { showInTrayWhenAvailable(); });
+    // Looked at again once Qt has seen the announcement too.
+    announcements_ = std::make_unique<TrayAnnouncements>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { showInTrayWhenAvailable(); }, Qt::QueuedConnection);
+    });
     showInTrayWhenAvailable();
 }
 
+StatusItem::~StatusItem() = default;
+
 void StatusItem::showInTrayWhenAvailable() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        trayCheck_.start();
+    inTray_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (!inTray_) {
         return;
     }
-    trayCheck_.stop();
     // Shown afresh, so that an icon asked for before the status area existed is placed now.
     tray_.hide();
     tray_.show();
-    inTray_ = true;
+}
+
+void StatusItem::openMenu() {
+    const QRect icon = tray_.geometry();
+    menu_->popup(icon.isValid() ? icon.bottomLeft() : QCursor::pos());
 }
 
 }  // namespace quillmoor::app

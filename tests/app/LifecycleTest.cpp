@@ -99,6 +99,27 @@ TEST_F(Lifecycle, EveryWayOfEndingPutsTheBannersBack) {
     }
 }
 
+TEST_F(Lifecycle, ASignalWhileStartingEndsTheProgramBeforeTheEngineStarts) {
+    sim::SimElement& center = sim.launchNotificationCenter();
+    sim::SimElement& window = addBannerWindow(center);
+    makeShell();
+    std::raise(SIGTERM);  // before the event loop runs: still starting
+
+    bool guardFired = false;
+    QTimer::singleShot(milliseconds{5000}, [&] {
+        guardFired = true;
+        QCoreApplication::exit(1);
+    });
+    QApplication::exec();
+    ASSERT_FALSE(guardFired);
+    EXPECT_TRUE(shell->hasTerminated());
+    EXPECT_EQ(mover().systemObserverCount(), 0u);  // never started
+    EXPECT_FALSE(mover().appElement());
+    EXPECT_EQ(window.position, (Point{1040, 25}));
+    sim.scheduler.advanceBy(milliseconds{10'000});
+    EXPECT_EQ(window.position, (Point{1040, 25}));
+}
+
 TEST_F(Lifecycle, QuitWhileWaitingForAccessEndsThePoll) {
     sim.accessibility.setTrusted(false);
     makeShell();

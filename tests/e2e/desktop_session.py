@@ -185,22 +185,28 @@ class TrayHost:
         return None
 
 
+def write_settings(placement="topCenter", debug_log=True):
+    """Quillmoor's settings file, as a case starts it."""
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quillmoor")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Quillmoor.conf"), "w", encoding="utf-8") as conf:
+        conf.write("[General]\n")
+        conf.write(f"placement={placement}\n")
+        conf.write(f"debugLoggingEnabled={'true' if debug_log else 'false'}\n")
+        # The welcome banner would be one more banner in every case.
+        conf.write("hasShownWelcomeNotification=true\n")
+
+
 class Quillmoor:
-    """The application, started with its settings file written first."""
+    """The application, started with its settings file written first; with a tray, once its
+    icon is there."""
 
     def __init__(self, binary, tray, placement="topCenter", debug_log=True):
-        folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quillmoor")
-        os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, "Quillmoor.conf"), "w", encoding="utf-8") as conf:
-            conf.write("[General]\n")
-            conf.write(f"placement={placement}\n")
-            conf.write(f"debugLoggingEnabled={'true' if debug_log else 'false'}\n")
-            # The welcome banner would be one more banner in every case.
-            conf.write("hasShownWelcomeNotification=true\n")
+        write_settings(placement, debug_log)
         self.tray = tray
         self.process = start([binary], stdout=subprocess.DEVNULL)
-        self.item = wait_until(lambda: tray.item_of(self.process.pid), 10)
-        check(self.item, "Quillmoor's tray icon did not appear")
+        self.item = tray and wait_until(lambda: tray.item_of(self.process.pid), 10)
+        check(self.item or not tray, "Quillmoor's tray icon did not appear")
 
     def menu_layout(self):
         bus = session_bus()

@@ -1,0 +1,113 @@
+#include "app/TrayApplication.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "app/CommandLine.h"
+#include "app/ControlInterface.h"
+#include "app/DesktopHost.h"
+#include "app/InstanceName.h"
+#include "app/MyApp.h"
+#include "app/StartupChecks.h"
+#include "app/StartupFailure.h"
+#include "app/TerminationSignals.h"
+#include "app/TrayPresence.h"
+#include "app/VersionText.h"
+
+namespace quillmoor::app {
+
+namespace {
+QtMessageHandler previousHandler = nullptr;
+// The platform's first complaint while Qt starts, which names what it could not open.
+QString firstWarning;
+
+// Qt ends the process (abort) when its platform cannot open the display it was given; while
+// the application is made, that becomes the program's own clear failure instead.
+void failOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        const bool fromPlatform =
+            context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa");
+        if (fromPlatform && type != QtDebugMsg && type != QtInfoMsg && firstWarning.isEmpty()) {
+            firstWarning = message;
+        }
+        previousHandler(type, context, message);
+        return;
+    }
+    const QString reason = firstWarning.isEmpty() ? message : firstWarning;
+    reportStartupFailure("cannot open a display: " +
+                         reason.section(QLatin1Char('\n'), 0, 0).toStdString());
+    std::_Exit(exitFailure);
+}
+
+std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
+    previousHandler = qInstallMessageHandler(failOnFatal);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    return application;
+}
+}  // namespace
+
+int runTrayApplication(int& argc, char** argv) {
+    TerminationSignals::catchFromNow();
+    if (const auto missing = missingDisplay()) {
+        reportStartupFailure(*missing);
+        return exitFailure;
+    }
+    const auto address = settleSessionBusAddress();
+    if (!address) {
+        reportStartupFailure(noSessionBusText());
+        return exitFailure;
+    }
+
+    const auto application = makeApplication(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmoor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillmoor"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION_SHORT));
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        reportStartupFailure("the session bus at " + *address +
+                             " does not answer: " + bus.lastError().message().toStdString());
+        return exitFailure;
+    }
+    const InstanceClaim claim = claimInstanceName(bus);
+    if (claim.outcome == InstanceClaim::Outcome::failed) {
+        reportStartupFailure(claim.error);
+        return exitFailure;
+    }
+    if (claim.outcome == InstanceClaim::Outcome::heldByAnother) {
+        if (const auto error = activateRunningInstance(bus)) {
+            std::fprintf(stderr,
+                         "quillmoor: Quillmoor is already running, but did not answer: %s\n",
+                         error->c_str());
+        } else {
+            std::fprintf(
+                stderr,
+                "quillmoor: Quillmoor is already running in this session; it was asked to show "
+                "itself\n");
+        }
+        return exitSuccess;
+    }
+
+    const auto host = makeDesktopHost(buildInfoDictionary());
+    MyApp shell(host->desktop());
+    host->useLog(shell.shared().log());
+    TrayPresence presence(shell.statusItem(), shell.shared());
+    ControlInterface control(
+        shell.shared().mover(), [&shell] { shell.terminate(); },
+        [&presence] { presence.activate(); });
+    if (!control.publish(bus)) {
+        shell.shared().log().logError(
+            "could not serve the bus interface; --status, --placement "
+            "and --quit will not reach this Quillmoor");
+    }
+    QApplication::exec();
+    return exitSuccess;
+}
+
+}  // namespace quillmoor::app

@@ -1,0 +1,324 @@
+"""End-to-end cases of Quillmoor as a session's one program: a second start, a crashed one,
+start-up without what it needs, signals while it starts, its command line and its D-Bus
+interface. The daemon matters little here; run_case.py runs these with one."""
+
+import os
+import re
+import signal
+import subprocess
+import tempfile
+import time
+
+import dbus
+from dbus.mainloop.glib import DBusGMainLoop
+
+from desktop_session import (Daemon, Quillmoor, TrayHost, check, end, owner_pid, post,
+                             start, wait_until, write_settings)
+from placement_math import PLACEMENTS, label, landing, near
+
+SCREEN = (0, 0, 1440, 900)
+NAME = "app.vellacott.Quillmoor"
+PATH = "/app/vellacott/Quillmoor"
+INTERFACE = "app.vellacott.Quillmoor1"
+WATCHING = "Watching Notification Center"
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def run(binary, *arguments, env=None, limit=20):
+    """Runs Quillmoor to its end: (exit status, stdout, stderr)."""
+    process = start([binary, *arguments], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    env=env, text=True)
+    try:
+        out, err = process.communicate(timeout=limit)
+    except subprocess.TimeoutExpired:
+        end(process, signal.SIGKILL)
+        raise AssertionError(f"quillmoor {' '.join(arguments)} still ran after {limit} s")
+    return process.returncode, out, err
+
+
+def one_banner(daemon):
+    """The frame of one banner, once the daemon has done laying it out."""
+    post("One Quillmoor", "a banner that only one Quillmoor may move", 0)
+
+    def steady():
+        first = daemon.frames()
+        time.sleep(0.15)
+        return len(first) == 1 and daemon.frames() == first and first
+
+    frames = wait_until(steady, 10)
+    check(frames, f"{daemon.name} showed no banner: {daemon.frames()}")
+    return frames[0]
+
+
+def at(daemon, placement, natural):
+    target = landing(placement, natural, SCREEN)
+    return wait_until(lambda: daemon.frames() and near(daemon.frames()[0][:2], target), 5)
+
+
+def stored_geometry():
+    path = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quillmoor", "Quillmoor.conf")
+    with open(path, encoding="utf-8") as conf:
+        return [line for line in conf if line.startswith("bannerGeometry=")]
+
+
+def bus_processes():
+    """The process ids of every connection to the session bus."""
+    bus = dbus.SessionBus()
+    proxy = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+    pids = set()
+    for name in proxy.ListNames(dbus_interface="org.freedesktop.DBus"):
+        if name.startswith(":"):
+            try:
+                pids.add(int(proxy.GetConnectionUnixProcessID(
+                    name, dbus_interface="org.freedesktop.DBus")))
+            except dbus.DBusException:
+                pass  # gone meanwhile
+    return pids
+
+
+def x_windows(pid):
+    """The X windows of process `pid` that are mapped and viewable."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    shown = []
+    for window in re.findall(r"^\s+(0x[0-9a-f]+) ", tree, re.M):
+        owner = subprocess.run(["xprop", "-id", window, "_NET_WM_PID"], capture_output=True,
+                               text=True).stdout
+        if owner.strip().endswith(f"= {pid}"):
+            info = subprocess.run(["xwininfo", "-id", window], capture_output=True,
+                                  text=True).stdout
+            if "IsViewable" in info:
+                shown.append(window)
+    return shown
+
+
+class BusWatch:
+    """A connection of its own that records Quillmoor's PropertiesChanged signals and the
+    notifications posted on the bus."""
+
+    def __init__(self):
+        self.bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"],
+                                          mainloop=DBusGMainLoop())
+        self.changes = []
+        self.notifications = []
+        self.bus.add_signal_receiver(
+            lambda interface, changed, invalidated: self.changes.append(
+                (str(interface), {str(k): str(v) for k, v in changed.items()})),
+            signal_name="PropertiesChanged", dbus_interface=dbus.PROPERTIES_IFACE, path=PATH)
+        self.bus.add_match_string("eavesdrop=true,type='method_call',"
+                                  "interface='org.freedesktop.Notifications',member='Notify'")
+        self.bus.add_message_filter(self._filter)
+
+    def _filter(self, _bus, message):
+        if message.get_member() == "Notify":
+            args = message.get_args_list()
+            self.notifications.append((str(args[3]), str(args[4])))
+
+    def saw_placement(self, placement):
+        return (INTERFACE, {"Placement": placement}) in self.changes
+
+    def proxy(self):
+        return self.bus.get_object(NAME, PATH, introspect=False)
+
+
+def case_instance(name, binary):
+    """A signal while Quillmoor starts, a second start, and a start after a crash."""
+    tray = TrayHost()
+    daemon = Daemon(name).start()
+    natural = one_banner(daemon)
+
+    # Told to end at different moments of its start: it ends cleanly, the banner where the
+    # daemon put it.
+    moments = {
+        "on the bus": lambda p: p.pid in bus_processes(),
+        "owns its name": lambda p: owner_pid(NAME) == p.pid,
+        "icon shown": lambda p: tray.item_of(p.pid),
+    }
+    for moment, reached in moments.items():
+        write_settings("bottomLeft")
+        process = start([binary], stdout=subprocess.DEVNULL)
+        wait_until(lambda: reached(process) or process.poll() is not None, 10, step=0.001)
+        process.send_signal(signal.SIGTERM)
+        check(wait_until(lambda: process.poll() is not None, 10), f"SIGTERM {moment}: still runs")
+        check(process.returncode == 0, f"SIGTERM {moment}: exit status {process.returncode}")
+        check(wait_until(lambda: daemon.frames() == [natural]),
+              f"SIGTERM {moment}: the banner is at {daemon.frames()}")
+        say(f"  SIGTERM when {moment}: exit 0, banner where the daemon put it")
+
+    first = Quillmoor(binary, tray, placement="bottomLeft")
+    check(wait_until(lambda: owner_pid(NAME) == first.process.pid),
+          f"{NAME} is owned by {owner_pid(NAME)}, not by Quillmoor {first.process.pid}")
+    check(at(daemon, "bottomLeft", natural), f"the banner is at {daemon.frames()}")
+    moved = daemon.frames()
+    geometry = stored_geometry()
+    menus_before = x_windows(first.process.pid)
+
+    second = start([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def ended_without_a_move():
+        check(daemon.frames() == moved, f"the second start moved the banner: {daemon.frames()}")
+        return second.poll() is not None
+
+    check(wait_until(ended_without_a_move, 20), "the second start still runs after 20 s")
+    out, err = second.communicate()
+    check(second.returncode == 0, f"the second start ended with {second.returncode}: {err}")
+    check(out == "" and len(err.splitlines()) == 1, f"the second start said {out!r} {err!r}")
+    check(not wait_until(lambda: daemon.frames() != moved, 1.0),
+          f"the banner moved after the second start: {daemon.frames()}")
+    check(stored_geometry() == geometry, f"the stored geometry changed: {stored_geometry()}")
+    check(first.process.poll() is None and owner_pid(NAME) == first.process.pid,
+          "the first Quillmoor did not survive the second start")
+    say(f"  second start: exit 0, said {err.strip()!r}, the banner stayed at {moved[0][:2]}")
+    # The first one showed its menu.
+    menus = wait_until(lambda: len(x_windows(first.process.pid)) > len(menus_before), 5)
+    check(menus, "the running Quillmoor opened no menu when started again")
+    say("  the running Quillmoor opened its menu")
+
+    os.kill(first.process.pid, signal.SIGKILL)
+    first.process.wait()
+    after = Quillmoor(binary, tray, placement="bottomLeft")
+    check(wait_until(lambda: owner_pid(NAME) == after.process.pid, 5),
+          f"after a crash {NAME} is owned by {owner_pid(NAME)}")
+    say("  after SIGKILL a new start owns the name at once")
+    check(after.terminate() == 0, "Quillmoor failed on SIGTERM")
+
+
+def case_commands(name, binary):
+    """The command line and the D-Bus interface against a running Quillmoor."""
+    status, _, err = run(binary, "--status")
+    check(status == 1 and "not running" in err, f"--status with none running: {status} {err!r}")
+    status, _, err = run(binary, "--quit")
+    check(status == 1 and "not running" in err, f"--quit with none running: {status} {err!r}")
+    say("  no Quillmoor: exit 1, 'not running'")
+
+    tray = TrayHost()
+    daemon = Daemon(name).start()
+    natural = one_banner(daemon)
+    watch = BusWatch()
+    app = Quillmoor(binary, tray, placement="topCenter")
+    check(app.wait_for_status(WATCHING), f"status {app.status()!r}")
+
+    def checked():
+        """The placements the menu shows chosen."""
+        _, entries = app.menu_layout()
+        return [str(p.get("label")) for _, p in entries if int(p.get("toggle-state", 0)) == 1
+                and str(p.get("label")) in [label(placement) for placement in PLACEMENTS]]
+
+    status, out, _ = run(binary, "--status")
+    check((status, out) == (0, WATCHING + "\n"), f"--status: {status} {out!r}")
+    status, out, _ = run(binary, "--placement")
+    check((status, out) == (0, "topCenter\n"), f"--placement: {status} {out!r}")
+    say("  --status and --placement print what the menu shows")
+
+    app.choose(label("bottomRight"))
+    check(wait_until(lambda: watch.saw_placement("bottomRight")),
+          f"no PropertiesChanged for a choice in the menu: {watch.changes}")
+    check(run(binary, "--placement")[1] == "bottomRight\n", "the command line missed the menu")
+    say("  the menu's choice: PropertiesChanged and --placement")
+
+    status, out, err = run(binary, "--placement", "center")
+    check((status, out, err) == (0, "", ""), f"--placement center: {status} {out!r} {err!r}")
+    check(wait_until(lambda: watch.saw_placement("center")),
+          f"no PropertiesChanged for the command line's choice: {watch.changes}")
+    check(wait_until(lambda: checked() == [label("center")]), f"the menu shows {checked()}")
+    check(at(daemon, "center", natural), f"the banner is at {daemon.frames()}, not centred")
+    say("  --placement center: PropertiesChanged, the menu and the banner follow")
+
+    proxy = watch.proxy()
+    proxy.Set(INTERFACE, "Placement", dbus.String("topLeft", variant_level=1),
+              dbus_interface=dbus.PROPERTIES_IFACE)
+    check(wait_until(lambda: checked() == [label("topLeft")]), f"the menu shows {checked()}")
+    check(at(daemon, "topLeft", natural), f"the banner is at {daemon.frames()}")
+    values = proxy.GetAll(INTERFACE, dbus_interface=dbus.PROPERTIES_IFACE)
+    check(dict(values) == {"Placement": "topLeft", "Status": WATCHING}, f"GetAll: {values}")
+    for wrong, error in [(("Placement", dbus.String("Centre", variant_level=1)), "InvalidArgs"),
+                         (("Placement", dbus.Int32(4, variant_level=1)), "InvalidArgs"),
+                         (("Status", dbus.String("Fine", variant_level=1)), "PropertyReadOnly")]:
+        try:
+            proxy.Set(INTERFACE, *wrong, dbus_interface=dbus.PROPERTIES_IFACE)
+            check(False, f"Set{wrong} was taken")
+        except dbus.DBusException as refused:
+            check(refused.get_dbus_name().endswith(error), f"Set{wrong}: {refused}")
+    say("  D-Bus: Set moves the banner and the menu; wrong values are refused")
+
+    status, out, err = run(binary, "--placement", "bottomright")
+    check(status == 2 and "bottomRight" in err and "topLeft" in err,
+          f"a misspelt name: {status} {err!r}")
+    check(run(binary, "--placement")[1] == "topLeft\n", "a misspelt name changed the placement")
+    status, _, err = run(binary, "--frobnicate")
+    check(status == 2 and "--placement" in err, f"an unknown option: {status} {err!r}")
+    say("  a misspelt placement and an unknown option: exit 2 with the names / usage")
+
+    status, out, err = run(binary, "--quit")
+    check((status, out, err) == (0, "", ""), f"--quit: {status} {out!r} {err!r}")
+    check(wait_until(lambda: app.process.poll() is not None) and app.process.returncode == 0,
+          f"Quillmoor's exit status after --quit: {app.process.poll()}")
+    check(daemon.frames() == [natural], f"--quit left the banner at {daemon.frames()}")
+    check(run(binary, "--status")[0] == 1, "--status answered after --quit")
+    say("  --quit: Quillmoor has ended and the banner is back when the command returns")
+
+
+def case_startup(name, binary):
+    """Start-up without a status area until a panel starts, and without a session bus or a
+    display."""
+    # No status area: Quillmoor says how to use it without one, once.
+    daemon = Daemon(name).start()
+    watch = BusWatch()
+    app = Quillmoor(binary, None, placement="bottomLeft", debug_log=True)
+    check(wait_until(lambda: watch.notifications, 15), "no notification without a status area")
+    title, body = watch.notifications[0]
+    check("quillmoor --placement" in body, f"the notification says {title!r} {body!r}")
+    say(f"  no status area: {title!r}")
+    status, _, err = run(binary)
+    check(status == 0 and len(err.splitlines()) == 1, f"second start: {status} {err!r}")
+    check(wait_until(lambda: len(watch.notifications) == 2), "a second start told nobody")
+    check(watch.notifications[1][0] != title and "--placement" in watch.notifications[1][1],
+          f"a second start without a status area said {watch.notifications[1]}")
+    say(f"  started again: {watch.notifications[1][0]!r}")
+
+    # A panel with a status area starts: the icon moves in without being looked for.
+    start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    start(["tint2", "-c", "/etc/xdg/tint2/tint2rc"], stdout=subprocess.DEVNULL,
+          stderr=subprocess.DEVNULL)
+
+    def docked():
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True,
+                              text=True).stdout
+        # Nested below the root window: inside the panel's status area.
+        return re.search(r'^ {8,}0x[0-9a-f]+ "Quillmoor": \("quillmoor"', tree, re.M)
+
+    check(wait_until(docked, 15), "the icon did not move into the panel's status area")
+    say("  tint2 started: the icon is in its status area")
+    check(sum(1 for t, _ in watch.notifications if t == title) == 1,
+          f"the hint came more than once: {watch.notifications}")
+
+    # What start-up cannot do without, said on stderr and in the debug log (which the
+    # running Quillmoor keeps on).
+    empty = tempfile.mkdtemp(dir=os.environ["QUILLMOOR_DESKTOP_DIR"])
+    cases = {
+        "no session bus": ({"XDG_RUNTIME_DIR": empty}, ["DBUS_SESSION_BUS_ADDRESS"],
+                           "session bus"),
+        "a session bus nobody listens on": (
+            {"DBUS_SESSION_BUS_ADDRESS": f"unix:path={empty}/bus"}, [], "session bus"),
+        "no display": ({}, ["DISPLAY", "WAYLAND_DISPLAY"], "display"),
+        "a display nobody serves": ({"DISPLAY": ":9999"}, [], "display"),
+    }
+    for case, (changed, removed, missing) in cases.items():
+        env = {k: v for k, v in os.environ.items() if k not in removed}
+        env.update(changed)
+        status, _, err = run(binary, env=env)
+        check(status == 1, f"{case}: exit status {status}, said {err!r}")
+        check(missing in err.splitlines()[-1], f"{case}: said {err!r}")
+        say(f"  {case}: exit 1, {err.splitlines()[-1]!r}")
+    check("ERROR cannot start: no session bus" in app.log(), "the debug log lacks the reason")
+    say("  the debug log has the reasons")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+
+
+CASES = {
+    "instance": case_instance,
+    "commands": case_commands,
+    "startup": case_startup,
+}
