@@ -1,6 +1,9 @@
 # `cpack -G DEB` in a build folder makes a Debian package of what `cmake --install` puts
 # under the prefix. Its dependencies are the packages of the libraries the program links
 # (dpkg-shlibdeps), plus what it loads or talks to without linking.
+# Packing installs what is built; it does not first build every test and benchmark.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_PACKAGE_NAME quillmoor)
 set(CPACK_PACKAGE_VENDOR Vellacott)
 set(CPACK_PACKAGE_CONTACT "Vellacott <support@vellacott.app>")
