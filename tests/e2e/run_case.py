@@ -14,6 +14,7 @@ import traceback
 from desktop_session import (CaseFailure, Daemon, Quillmoor, TrayHost, check, end_all, post,
                              union, wait_until)
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
+from tray_icons import case_tray_icons
 
 SCREEN = (0, 0, 1440, 900)
 WATCHING = "Watching Notification Center"
@@ -234,6 +235,7 @@ CASES = {
     "restart": case_restart,
     "monitors": case_monitors,
     "stopped": case_stopped,
+    "tray_icons": case_tray_icons,
 }
 
 
