@@ -23,6 +23,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture $(field Architecture)"
 [ -n "$(field Version)" ] || fail "no Version"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
+description="$(field Description)"
+grep -q '^ .*accessibility bus\.$' <<<"$description" && ! grep -q ';' <<<"$description" ||
+    fail "the description is not the text given: $description"
 depends="$(field Depends)"
 echo "Depends: $depends"
 # Found by dpkg-shlibdeps from the linked libraries (with versions), plus the
