@@ -12,7 +12,12 @@ packages=(
     xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
     notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin
     x11-xserver-utils imagemagick procps
-    x11-utils openbox tint2
+    x11-utils
+    # panels whose status areas the tray icon is shown in: Xfce's (StatusNotifierItem and
+    # XEmbed) and tint2 (XEmbed) under openbox
+    xfce4-panel xfconf tint2 openbox
+    # installing and packaging: the desktop's checkers and the Debian package tools
+    desktop-file-utils appstream dpkg-dev
     # the end-to-end checker: AT-SPI and D-Bus from the system's Python
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus
     # the Unicode data the grapheme segmentation is checked against

@@ -83,7 +83,7 @@ QLayout* AboutView::makeHeader(Workspace& workspace, ApplicationBundle& bundle) 
     header->addWidget(version, 0, Qt::AlignHCenter);
 
     auto* description =
-        textLabel(QStringLiteral("Puts macOS notification banners where you want them."),
+        textLabel(QStringLiteral("Puts your desktop’s notification banners where you want them."),
                   textStyleFont(TextStyle::callout, body), "description", this);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
@@ -107,7 +107,7 @@ QLayout* AboutView::makeOtherApps(Workspace& workspace) {
     others->setSpacing(6);
     others->setAlignment(Qt::AlignLeading);
 
-    auto* heading = textLabel(QStringLiteral("More Mac apps by Vellacott"),
+    auto* heading = textLabel(QStringLiteral("More apps by Vellacott"),
                               textStyleFont(TextStyle::headline, font()), "heading", this);
     heading->setContentsMargins(8, 0, 8, 0);
     others->addWidget(heading);

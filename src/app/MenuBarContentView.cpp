@@ -4,8 +4,11 @@
 #include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
+#include <QShortcut>
 
+#include "app/LogFileNotice.h"
 #include "app/PlacementLabels.h"
+#include "app/QuitKeys.h"
 #include "app/Symbols.h"
 #include "platform/MainThreadTask.h"
 
@@ -44,11 +47,11 @@ void MenuBarContentView::build() {
 
     menu.setStyle(&style_);
 
-    // A line of text, not a command: drawn like an inactive entry, and choosing it does
-    // nothing. It is a plain entry and not a disabled one, so that menus exported to the
-    // desktop's own tray show it too.
+    // A line of text, not a command. Disabled, so that this menu and the copy the panel
+    // draws from the exported menu both show it as information: never highlighted, skipped
+    // by the arrow keys, and choosing it does nothing.
     statusLine_ = menu.addAction(QString());
-    MenuStyle::markAsTextLine(statusLine_);
+    statusLine_->setEnabled(false);
 
     openSettings_ = menu.addAction(QStringLiteral("Open Accessibility Settings…"));
     connect(openSettings_, &QAction::triggered, this,
@@ -87,24 +90,33 @@ void MenuBarContentView::build() {
 
     showLogFile_ = menu.addAction(QStringLiteral("Show Log File"));
     connect(showLogFile_, &QAction::triggered, this, [this] { shared_.log().revealLogFile(); });
+    // Also for the dump, which shows the log file when it is done.
+    shared_.log().setRevealFailureHandler(
+        [](const std::filesystem::path& file) { showLogFileNotShown(file); });
 
     menu.addSeparator();
 
     about_ = menu.addAction(QStringLiteral("About Quillmoor…"));
     connect(about_, &QAction::triggered, this, [this] { openWindow_(QStringLiteral("about")); });
 
+    // No key is shown beside Quit: the panel draws its own copy of this menu, and with it
+    // open or closed no window of Quillmoor's has the keyboard, so the key could not work
+    // (short of grabbing it from every other program). While this menu itself is open, the
+    // usual quit key works all the same.
     quit_ = menu.addAction(QStringLiteral("Quit Quillmoor"));
-    // The platform's quit keys; where the platform names none, the usual Ctrl+Q.
-    quit_->setShortcuts(QKeySequence::Quit);
-    if (quit_->shortcuts().isEmpty()) {
-        quit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    }
-    quit_->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit_, &QAction::triggered, this, [this] { terminate_(); });
+    auto* quitKey = new QShortcut(quitKeys(), &menu);
+    connect(quitKey, &QShortcut::activated, this, [this] { terminate_(); });
 }
 
 void MenuBarContentView::addPlacementPicker() {
-    menu_->addSection(QStringLiteral("Placement"));
+    // A heading as an inactive entry rather than a section: the exported menu has no
+    // titled separators, and the panel's copy would lose the title.
+    QAction* heading = menu_->addAction(QStringLiteral("Placement"));
+    heading->setEnabled(false);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
     placements_ = new QActionGroup(menu_.get());
     placements_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const Placement placement : allPlacements) {

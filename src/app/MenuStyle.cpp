@@ -1,35 +1,25 @@
 #include "app/MenuStyle.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
 namespace quillmoor::app {
 
 namespace {
-constexpr const char* textLineProperty = "quillmoorTextLine";
-
 bool isOptionWithSymbol(const QStyleOptionMenuItem& item) {
     return item.checkType != QStyleOptionMenuItem::NotCheckable && !item.icon.isNull();
-}
-
-// The entry an item option is drawn for.
-const QAction* actionOf(const QStyleOptionMenuItem& item, const QWidget* widget) {
-    const auto* menu = qobject_cast<const QMenu*>(widget);
-    return menu ? menu->actionAt(item.rect.center()) : nullptr;
 }
 }  // namespace
 
 MenuStyle::MenuStyle() : QProxyStyle(QApplication::style()->name()) {}
 
-void MenuStyle::markAsTextLine(QAction* action) {
-    action->setProperty(textLineProperty, true);
-}
-
-bool MenuStyle::isTextLine(const QAction* action) {
-    return action != nullptr && action->property(textLineProperty).toBool();
+int MenuStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* returnData) const {
+    if (hint == SH_Menu_AllowActiveAndDisabled) {
+        return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -37,13 +27,6 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, 
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
     if (element != CE_MenuItem || item == nullptr) {
         QProxyStyle::drawControl(element, option, painter, widget);
-        return;
-    }
-    if (isTextLine(actionOf(*item, widget))) {
-        QStyleOptionMenuItem inactive(*item);
-        inactive.state &= ~(State_Enabled | State_Selected | State_Sunken);
-        inactive.palette.setCurrentColorGroup(QPalette::Disabled);
-        QProxyStyle::drawControl(element, &inactive, painter, widget);
         return;
     }
     if (!isOptionWithSymbol(*item)) {

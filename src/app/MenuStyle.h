@@ -2,16 +2,13 @@
 
 #include <QProxyStyle>
 
-class QAction;
-
 namespace quillmoor::app {
 
-// How the tray menu draws two kinds of entry that the desktop's style has no look for:
-// - a line of text: drawn like an inactive entry and never highlighted, although the entry
-//   stays enabled (choosing it does nothing);
-// - an option with a symbol: its check mark in the check column as for any option, and the
-//   symbol after the title, in a column at the trailing edge. (Styles otherwise put the
-//   symbol into the check column and show the choice only as a pressed symbol.)
+// How the tray menu draws an option with a symbol, which the desktop's style has no look for:
+// its check mark in the check column as for any option, and the symbol after the title, in a
+// column at the trailing edge. (Styles otherwise put the symbol into the check column and
+// show the choice only as a pressed symbol.) Inactive entries (the status line, headings)
+// are never highlighted, whatever the style would do, so the arrow keys pass them by.
 class MenuStyle final : public QProxyStyle {
     Q_OBJECT
   public:
@@ -22,12 +19,10 @@ class MenuStyle final : public QProxyStyle {
     // Draws everything else the way the application's own style does.
     MenuStyle();
 
-    // Marks an entry as a line of text.
-    static void markAsTextLine(QAction* action);
-    static bool isTextLine(const QAction* action);
-
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;
 };

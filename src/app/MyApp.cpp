@@ -5,6 +5,7 @@
 #include <QSessionManager>
 
 #include "app/Symbols.h"
+#include "platform/linux/ApplicationId.h"
 
 namespace quillmoor::app {
 
@@ -12,7 +13,7 @@ MyApp::MyApp(const Desktop& desktop, QObject* parent)
     : QObject(parent),
       shared_(desktop),
       delegate_(shared_),
-      windows_(desktop),
+      windows_(desktop, [this] { terminate(); }),
       menu_(
           shared_, [this](const QString& identifier) { windows_.openWindow(identifier); },
           [this] { terminate(); }),
@@ -20,6 +21,9 @@ MyApp::MyApp(const Desktop& desktop, QObject* parent)
     // The program lives in the status area: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(applicationIcon());
+    // Ties the program's windows to its desktop entry and the icon named there.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(
+        linuxdesktop::applicationId.data(), qsizetype(linuxdesktop::applicationId.size())));
 
     connect(&signals_, &TerminationSignals::terminationRequested, this, [this] { terminate(); });
     // Every way the event loop ends passes here: Quit, a caught signal, and the session

@@ -60,7 +60,7 @@ class StatusItem::TrayAnnouncements final : public QAbstractNativeEventFilter {
 };
 
 StatusItem::StatusItem(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu), tray_(this) {
-    tray_.setIcon(symbolIcon("bell.badge"));
+    tray_.setIcon(app::trayIcon());
     tray_.setToolTip(QStringLiteral("Quillmoor"));
     tray_.setContextMenu(menu_);
     // A click opens the same menu as a right click, as a status-area menu should.

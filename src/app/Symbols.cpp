@@ -8,6 +8,8 @@
 #include <QSvgRenderer>
 #include <optional>
 
+#include "platform/linux/ApplicationId.h"
+
 namespace quillmoor::app {
 
 namespace {
@@ -109,6 +111,12 @@ QIcon symbolIcon(std::string_view name) {
 
 QPixmap bundleImage(std::string_view imageName, QSize size, qreal devicePixelRatio) {
     return renderFitted(imagePath(imageName), size, devicePixelRatio, std::nullopt);
+}
+
+QIcon trayIcon() {
+    const std::string_view name = linuxdesktop::symbolicIconName;
+    return QIcon::fromTheme(QString::fromLatin1(name.data(), qsizetype(name.size())),
+                            QIcon(QStringLiteral(":/icons/tray.svg")));
 }
 
 QIcon applicationIcon() {

@@ -9,7 +9,7 @@
 namespace quillmoor::app {
 
 // The symbols and images shipped with the program, looked up by the names the menus and
-// windows use ("bell.badge", "arrow.up.left", ...). They are drawn in one colour and tinted
+// windows use ("arrow.up.left", "arrow.right", ...). They are drawn in one colour and tinted
 // when drawn, so they follow the palette the way text does.
 
 bool hasSymbol(std::string_view name);
@@ -27,7 +27,12 @@ QIcon symbolIcon(std::string_view name);
 // aspect ratio kept; a null pixmap when there is no image of that name.
 QPixmap bundleImage(std::string_view imageName, QSize size, qreal devicePixelRatio = 1.0);
 
-// The program's own icon.
+// The program's own icon, in full colour.
 QIcon applicationIcon();
+
+// The icon for the desktop's status area: the bell from the icon theme where Quillmoor is
+// installed (so panels that recolour symbolic icons can do so), else the bundled bell. Both
+// draw a dark bell inside a light rim, which stands out on dark and light panels alike.
+QIcon trayIcon();
 
 }  // namespace quillmoor::app

@@ -1,14 +1,29 @@
 #include "app/WindowScenes.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QScreen>
+#include <QShortcut>
 
 #include "app/AboutView.h"
+#include "app/QuitKeys.h"
 
 namespace quillmoor::app {
 
-WindowScenes::WindowScenes(const Desktop& desktop, QObject* parent)
-    : QObject(parent), desktop_(desktop) {}
+namespace {
+void addKeys(QWidget* window, const std::function<void()>& terminate) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(keys, window);
+        QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
+    }
+    auto* quit = new QShortcut(quitKeys(), window);
+    QObject::connect(quit, &QShortcut::activated, window, [terminate] { terminate(); });
+}
+}  // namespace
+
+WindowScenes::WindowScenes(const Desktop& desktop, Terminate terminate, QObject* parent)
+    : QObject(parent), desktop_(desktop), terminate_(std::move(terminate)) {}
 
 WindowScenes::~WindowScenes() {
     delete about_.data();
@@ -32,6 +47,7 @@ QWidget* WindowScenes::openWindow(const QString& identifier) {
         about_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint);
         about_->setWindowTitle(QStringLiteral("About Quillmoor"));
+        addKeys(about_, terminate_);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame(QPoint(0, 0), about_->size());
             frame.moveCenter(screen->availableGeometry().center());

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "platform/Desktop.h"
 
@@ -15,11 +16,14 @@ class AboutView;
 inline constexpr const char* aboutSceneIdentifier = "about";
 
 // The program's windows, opened by identifier. A scene has at most one window: opening it
-// again brings the open one to the front instead of making a second.
+// again brings the open one to the front instead of making a second. Escape and Ctrl+W close
+// a window; the desktop's quit key (Ctrl+Q) ends the program through `terminate`.
 class WindowScenes final : public QObject {
     Q_OBJECT
   public:
-    explicit WindowScenes(const Desktop& desktop, QObject* parent = nullptr);
+    using Terminate = std::function<void()>;
+
+    WindowScenes(const Desktop& desktop, Terminate terminate, QObject* parent = nullptr);
     ~WindowScenes() override;
 
     // Opens the scene's window, or raises the open one, and makes it the active window.
@@ -31,6 +35,7 @@ class WindowScenes final : public QObject {
 
   private:
     const Desktop& desktop_;
+    Terminate terminate_;
     QPointer<AboutView> about_;
 };
 

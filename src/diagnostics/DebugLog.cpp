@@ -90,7 +90,13 @@ void DebugLog::appendToLogFile(std::string_view text) {
 
 void DebugLog::revealLogFile() {
     ensureLogFile();
-    workspace_.activateFileViewerSelecting({logFileURL()});
+    const std::filesystem::path file = logFileURL();
+    workspace_.activateFileViewerSelecting(
+        {file}, [this, alive = std::weak_ptr<const bool>(alive_), file](bool shown) {
+            if (!shown && !alive.expired() && revealFailed_) {
+                revealFailed_(file);
+            }
+        });
 }
 
 std::string iso8601Timestamp(std::chrono::system_clock::time_point time) {

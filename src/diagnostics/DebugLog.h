@@ -2,6 +2,8 @@
 
 #include <concepts>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,8 +60,12 @@ class DebugLog {
     // Makes the log file, empty, when no file is at its path. Missing folders are not made.
     void ensureLogFile();
 
-    // Makes sure the file exists, then shows it selected in a file viewer.
+    // Makes sure the file exists, then shows it selected in a file viewer. When nothing
+    // could show it, the handler set below is told so (with the file's path).
     void revealLogFile();
+    void setRevealFailureHandler(std::function<void(const std::filesystem::path&)> handler) {
+        revealFailed_ = std::move(handler);
+    }
 
     // Where the log file lives; resolved once.
     const std::filesystem::path& logFileURL();
@@ -78,6 +84,9 @@ class DebugLog {
     bool active_ = false;
     std::optional<std::filesystem::path> logFileURL_;
     std::optional<std::string> subsystem_;
+    std::function<void(const std::filesystem::path&)> revealFailed_;
+    // Outcomes that arrive after this log is gone find this expired.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // "YYYY-MM-DDTHH:MM:SSZ" in UTC, whole seconds.

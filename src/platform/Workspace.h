@@ -53,8 +53,15 @@ class Workspace {
     // platform can parse, or nothing could open it.
     virtual bool openURL(const std::string& url) = 0;
 
-    // Shows the given files selected in a file-viewer window. Failures are not reported.
-    virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) = 0;
+    // Called once with whether something showed the files: false when nothing could.
+    using FileViewerCompletion = std::function<void(bool shown)>;
+
+    // Shows the given files selected in a file-viewer window, or, where no file viewer can
+    // select them, opens them with their default application. `done` (which may be empty)
+    // learns the outcome on the main thread, possibly before this returns; a platform that
+    // must wait for other programs reports later and never blocks here.
+    virtual void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files,
+                                             FileViewerCompletion done) = 0;
 };
 
 }  // namespace quillmoor

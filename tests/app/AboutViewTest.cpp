@@ -52,8 +52,15 @@ TEST_F(About, ShowsTheProgramItsLinksAndTheOtherApps) {
     EXPECT_EQ(labelText(*view, "name"), QStringLiteral("Quillmoor"));
     EXPECT_EQ(labelText(*view, "version"), QStringLiteral("Version 1.0 (1)"));
     EXPECT_EQ(labelText(*view, "description"),
-              QStringLiteral("Puts macOS notification banners where you want them."));
-    EXPECT_EQ(labelText(*view, "heading"), QStringLiteral("More Mac apps by Vellacott"));
+              QStringLiteral("Puts your desktop’s notification banners where you want them."));
+    EXPECT_EQ(labelText(*view, "heading"), QStringLiteral("More apps by Vellacott"));
+    // Every text holds on this desktop: none names another system or its parts.
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        for (const char* foreign : {"Mac", "menu bar", "Notification Center", "Finder"}) {
+            EXPECT_FALSE(label->text().contains(QLatin1String(foreign)))
+                << label->text().toStdString();
+        }
+    }
 
     const auto links = view->findChildren<ExternalLink*>();
     ASSERT_EQ(links.size(), 3);
@@ -80,6 +87,19 @@ TEST_F(About, ShowsTheProgramItsLinksAndTheOtherApps) {
         EXPECT_LE(row->geometry().right(), 440 - 24);
     }
     EXPECT_EQ(names.size(), 5u);  // rows are known by their names
+}
+
+TEST_F(About, EscapeAndCtrlWCloseTheWindowAndNotTheProgram) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        QWidget* about = shell->windows().openWindow(QStringLiteral("about"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+        QTest::keySequence(about, keys);
+        EXPECT_TRUE(
+            testing::runEventLoopUntil([&] { return shell->windows().aboutWindow() == nullptr; }));
+        EXPECT_FALSE(shell->hasTerminated());
+    }
 }
 
 TEST_F(About, VersionTextFallsBackPerValue) {

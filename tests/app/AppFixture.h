@@ -12,7 +12,6 @@
 
 #include "QtEventLoop.h"
 #include "TempHome.h"
-#include "app/MenuStyle.h"
 #include "app/MyApp.h"
 #include "platform/sim/SimDesktop.h"
 
@@ -64,8 +63,8 @@ class AppFixture : public ::testing::Test {
     }
 };
 
-// The menu as a person reads it: one line per visible entry. Text lines read "text: …",
-// dividers "---", headings "heading: …", switches and options "[x] …" or "[ ] …".
+// The menu as a person reads it: one line per visible entry. Inactive lines read "text: …",
+// or "heading: …" when bold, dividers "---", switches and options "[x] …" or "[ ] …".
 inline std::vector<std::string> visibleEntries(const QMenu& menu) {
     std::vector<std::string> lines;
     for (const QAction* action : menu.actions()) {
@@ -73,10 +72,10 @@ inline std::vector<std::string> visibleEntries(const QMenu& menu) {
             continue;
         }
         const std::string text = action->text().toStdString();
-        if (app::MenuStyle::isTextLine(action)) {
-            lines.push_back("text: " + text);
-        } else if (action->isSeparator()) {
-            lines.push_back(text.empty() ? "---" : "heading: " + text);
+        if (action->isSeparator()) {
+            lines.push_back(text.empty() ? "---" : "section: " + text);
+        } else if (!action->isEnabled()) {
+            lines.push_back((action->font().bold() ? "heading: " : "text: ") + text);
         } else if (action->isCheckable()) {
             lines.push_back((action->isChecked() ? "[x] " : "[ ] ") + text);
         } else {

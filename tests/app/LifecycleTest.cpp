@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 
@@ -65,6 +67,19 @@ TEST_F(Lifecycle, EveryWayOfEndingPutsTheBannersBack) {
     };
     const std::vector<Case> cases = {
         {"Quit Quillmoor", [](app::MyApp& a) { a.menu().quit()->trigger(); }},
+        {"Ctrl+Q in the open menu",
+         [](app::MyApp& a) {
+             QMenu* menu = a.menu().menu();
+             menu->popup(QPoint(0, 0));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+             QTest::keyClick(menu, Qt::Key_Q, Qt::ControlModifier);
+         }},
+        {"Ctrl+Q in the About window",
+         [](app::MyApp& a) {
+             QWidget* about = a.windows().openWindow(QStringLiteral("about"));
+             ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+             QTest::keyClick(about, Qt::Key_Q, Qt::ControlModifier);
+         }},
         {"SIGTERM", [](app::MyApp&) { std::raise(SIGTERM); }},
         {"SIGINT", [](app::MyApp&) { std::raise(SIGINT); }},
         {"SIGHUP", [](app::MyApp&) { std::raise(SIGHUP); }},

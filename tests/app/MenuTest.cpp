@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -84,17 +86,54 @@ TEST_F(Menu, FollowsAGrantWhileRunning) {
     EXPECT_EQ(entries[1], "---");
 }
 
-TEST_F(Menu, EveryEntryIsEnabledAndEveryOptionHasItsSymbol) {
+TEST_F(Menu, EveryCommandIsEnabledEveryOptionHasItsSymbolAndNoKeyIsShown) {
     makeShell();
     for (const QAction* action : menu().actions()) {
-        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        const bool information =
+            action == shell->menu().statusLine() || action->text() == QStringLiteral("Placement");
+        EXPECT_EQ(action->isEnabled(), !information) << action->text().toStdString();
+        // The panel draws its own copy of the menu, where no key of Quillmoor's can work.
+        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
     }
     for (const Placement placement : allPlacements) {
         const QAction* option = shell->menu().placementEntry(placement);
         EXPECT_FALSE(option->icon().isNull()) << option->text().toStdString();
         EXPECT_FALSE(option->icon().pixmap(16, 16).isNull()) << option->text().toStdString();
     }
-    EXPECT_EQ(shell->menu().quit()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+TEST_F(Menu, StatusLineAndHeadingAreInformationOnly) {
+    sim.accessibility.setTrusted(false);  // a command right below the status line
+    launchedShell();
+    QMenu& shown = menu();
+    QAction* status = shell->menu().statusLine();
+    int chosen = 0;
+    QObject::connect(&shown, &QMenu::triggered, [&] { ++chosen; });
+    shown.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+
+    // Neither highlighted under the pointer nor chosen by a click, which leaves the menu open.
+    const QPoint onStatus = shown.actionGeometry(status).center();
+    QTest::mouseMove(&shown, onStatus);
+    QTest::qWait(50);
+    EXPECT_EQ(shown.activeAction(), nullptr);
+    QTest::mouseClick(&shown, Qt::LeftButton, {}, onStatus);
+    EXPECT_TRUE(shown.isVisible());
+    EXPECT_EQ(chosen, 0);
+
+    // The arrow keys pass both by: the first stop is the command below the status line.
+    std::vector<std::string> stops;
+    for (int i = 0; i < shown.actions().size(); ++i) {
+        QTest::keyClick(&shown, Qt::Key_Down);
+        ASSERT_NE(shown.activeAction(), nullptr);
+        stops.push_back(shown.activeAction()->text().toStdString());
+    }
+    EXPECT_EQ(stops.front(), "Open Accessibility Settings…");
+    for (const std::string& stop : stops) {
+        EXPECT_NE(stop, "Accessibility access required");
+        EXPECT_NE(stop, "Placement");
+    }
+    shown.hide();
 }
 
 TEST_F(Menu, MarksExactlyTheMoversPlacementAndWritesTheChoiceThrough) {
@@ -185,6 +224,38 @@ TEST_F(Menu, ActionsReachTheirServices) {
     app.menu().dumpWindows()->trigger();
     EXPECT_EQ(sim.workspace.revealed.size(), 2u);  // the dump shows the log file itself
     EXPECT_GT(std::filesystem::file_size(logFile), 0u);
+}
+
+TEST_F(Menu, WhenNothingShowsTheLogFileTheUserIsToldWhereItIs) {
+    sim.workspace.fileViewerFails = true;
+    auto& app = launchedShell();
+    auto notices = [] {
+        std::vector<QMessageBox*> shown;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box != nullptr && box->isVisible() &&
+                box->objectName() == QStringLiteral("logFileNotShown")) {
+                shown.push_back(box);
+            }
+        }
+        return shown;
+    };
+    app.menu().showLogFile()->trigger();
+    ASSERT_EQ(notices().size(), 1u);
+    EXPECT_TRUE(
+        notices()[0]->informativeText().contains(QString::fromStdString(home.logFile().string())));
+    EXPECT_FALSE(notices()[0]->isModal());
+    testing::saveRendering(notices()[0]->grab().toImage(), "log-file-not-shown.png");
+
+    app.menu().dumpWindows()->trigger();  // the dump shows the log file too
+    EXPECT_EQ(notices().size(), 2u);
+    for (QMessageBox* box : notices()) {
+        box->close();
+    }
+
+    sim.workspace.fileViewerFails = false;
+    app.menu().showLogFile()->trigger();
+    EXPECT_TRUE(notices().empty());
 }
 
 TEST_F(Menu, TestNotificationIsPostedByATaskOfItsOwn) {

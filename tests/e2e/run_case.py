@@ -15,6 +15,7 @@ from desktop_session import (CaseFailure, Daemon, Quillmoor, TrayHost, check, en
                              union, wait_until)
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
 import instance_cases
+from tray_icons import case_tray_icons
 
 SCREEN = (0, 0, 1440, 900)
 WATCHING = "Watching Notification Center"
@@ -236,6 +237,7 @@ CASES = {
     "monitors": case_monitors,
     "stopped": case_stopped,
     **instance_cases.CASES,
+    "tray_icons": case_tray_icons,
 }
 
 

@@ -7,7 +7,8 @@ namespace quillmoor::linuxdesktop {
 namespace {
 std::filesystem::path runningExecutable() {
     const QString path = QCoreApplication::applicationFilePath();
-    return std::filesystem::path(path.isEmpty() ? std::string("quillmoor") : path.toStdString());
+    return XdgAutostart::programToStart(path.isEmpty() ? std::string("quillmoor")
+                                                       : path.toStdString());
 }
 }  // namespace
 

@@ -56,6 +56,7 @@ bool startSettings(const SettingsProgram& entry) {
 
 LinuxWorkspace::LinuxWorkspace(const DiagnosticSink& diagnostics)
     : diagnostics_(diagnostics),
+      pending_(std::make_unique<QObject>()),
       watcher_(std::make_unique<BusWatcher>([this](SystemEvent event) { post(event); })) {}
 
 LinuxWorkspace::~LinuxWorkspace() = default;
@@ -134,8 +135,18 @@ bool LinuxWorkspace::openURL(const std::string& url) {
     return QDesktopServices::openUrl(parsed);
 }
 
-void LinuxWorkspace::activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) {
+void LinuxWorkspace::activateFileViewerSelecting(const std::vector<std::filesystem::path>& files,
+                                                 FileViewerCompletion done) {
+    if (!done) {
+        done = [](bool) {};
+    }
     if (files.empty()) {
+        done(false);
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        openFiles(files, std::move(done));
         return;
     }
     QStringList uris;
@@ -143,27 +154,72 @@ void LinuxWorkspace::activateFileViewerSelecting(const std::vector<std::filesyst
         uris << QUrl::fromLocalFile(QString::fromStdString(file.string()))
                     .toString(QUrl::FullyEncoded);
     }
-    const QUrl folder =
-        QUrl::fromLocalFile(QString::fromStdString(files.front().parent_path().string()));
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        QDesktopServices::openUrl(folder);
-        return;
-    }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << uris << QString();
     // Asynchronous: a file manager started for this call may take a while.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), pending_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [folder](QDBusPendingCallWatcher* self) {
-                         if (self->isError()) {
-                             QDesktopServices::openUrl(folder);
-                         }
+                     [this, files, done = std::move(done)](QDBusPendingCallWatcher* self) {
                          self->deleteLater();
+                         if (!self->isError()) {
+                             done(true);
+                             return;
+                         }
+                         if (diagnostics_) {
+                             diagnostics_(LogLevel::debug,
+                                          "no file manager shows files: " +
+                                              self->error().message().toStdString());
+                         }
+                         openFiles(files, done);
                      });
+}
+
+void LinuxWorkspace::openFiles(const std::vector<std::filesystem::path>& files,
+                               FileViewerCompletion done) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (diagnostics_) {
+            diagnostics_(LogLevel::error, "cannot show files: no file manager and no xdg-open");
+        }
+        done(false);
+        return;
+    }
+    // Each file gets its own xdg-open; the outcome is known once all have ended. xdg-open
+    // may wait for the program it started, so nothing here waits for it.
+    struct Outcome {
+        std::size_t running = 0;
+        bool shown = false;
+        FileViewerCompletion done;
+    };
+    auto outcome = std::make_shared<Outcome>(Outcome{files.size(), false, std::move(done)});
+    for (const auto& file : files) {
+        auto* process = new QProcess(pending_.get());
+        auto ended = [this, outcome, process, file](bool ok) {
+            process->deleteLater();
+            if (!ok && diagnostics_) {
+                diagnostics_(LogLevel::error, "xdg-open could not open " + file.string());
+            }
+            outcome->shown = outcome->shown || ok;
+            if (--outcome->running == 0) {
+                outcome->done(outcome->shown);
+            }
+        };
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, ended](int code, QProcess::ExitStatus status) {
+                             ended(status == QProcess::NormalExit && code == 0);
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [ended](QProcess::ProcessError error) {
+                             if (error == QProcess::FailedToStart) {
+                                 ended(false);
+                             }
+                         });
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(opener, {QString::fromStdString(file.string())});
+    }
 }
 
 }  // namespace quillmoor::linuxdesktop

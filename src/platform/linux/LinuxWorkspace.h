@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <memory>
 #include <vector>
 
@@ -34,15 +35,22 @@ class LinuxWorkspace final : public Workspace {
     // settings where one of the known settings programs is installed; any other link goes to
     // the desktop's default handler (xdg-open).
     bool openURL(const std::string& url) override;
-    // org.freedesktop.FileManager1.ShowItems, or the first file's folder when no file manager
-    // offers that.
-    void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) override;
+    // org.freedesktop.FileManager1.ShowItems where a file manager answers it; else each file
+    // is opened with its default application (xdg-open). Shown means the file manager took
+    // the call or xdg-open ended well for some file; a missing or failing xdg-open, or no
+    // files, is not shown.
+    void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files,
+                                     FileViewerCompletion done) override;
 
     // Starts the accessibility settings of this desktop; false when none is installed.
     static bool openAccessibilitySettings();
 
   private:
+    void openFiles(const std::vector<std::filesystem::path>& files, FileViewerCompletion done);
+
     const DiagnosticSink& diagnostics_;
+    // Parent of the calls and programs still under way, which end with the workspace.
+    std::unique_ptr<QObject> pending_;
     SystemEventHandlers handlers_;
     std::unique_ptr<BusWatcher> watcher_;
 };

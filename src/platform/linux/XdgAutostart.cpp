@@ -1,26 +1,70 @@
 #include "platform/linux/XdgAutostart.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QString>
 #include <string_view>
 #include <system_error>
 
+#include "platform/linux/ApplicationId.h"
 #include "platform/linux/XdgPaths.h"
 
 namespace quillmoor::linuxdesktop {
 
+namespace {
+// Whether the desktop entry `text` has been switched off. Keys are read in the
+// [Desktop Entry] group only; the value is the text after "=" with the spaces around it
+// dropped, and only "true" and "false" are booleans, as the desktop entry rules have it.
+bool switchedOff(const QString& text) {
+    bool inMainGroup = false;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inMainGroup || line.startsWith(QLatin1Char('#')) || equals < 0) {
+            continue;
+        }
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if ((key == QLatin1String("Hidden") && value == QLatin1String("true")) ||
+            (key == QLatin1String("X-GNOME-Autostart-enabled") &&
+             value == QLatin1String("false"))) {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 std::filesystem::path XdgAutostart::defaultEntryPath() {
-    return configHome() / "autostart" / "quillmoor.desktop";
+    return configHome() / "autostart" / (std::string(applicationId) + ".desktop");
 }
 
 XdgAutostart::XdgAutostart(std::filesystem::path entry, std::filesystem::path executable)
     : entry_(std::move(entry)), executable_(std::move(executable)) {}
 
 LoginItemStatus XdgAutostart::status() {
+    QFile file(QString::fromStdString(entry_.string()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return LoginItemStatus::notRegistered;
+    }
+    return switchedOff(QString::fromUtf8(file.readAll())) ? LoginItemStatus::notRegistered
+                                                          : LoginItemStatus::enabled;
+}
+
+std::filesystem::path XdgAutostart::programToStart(const std::filesystem::path& running) {
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("quillmoor"));
     std::error_code error;
-    return std::filesystem::is_regular_file(entry_, error) ? LoginItemStatus::enabled
-                                                           : LoginItemStatus::notRegistered;
+    if (!onPath.isEmpty() && std::filesystem::equivalent(onPath.toStdString(), running, error) &&
+        !error) {
+        return onPath.toStdString();
+    }
+    return running;
 }
 
 std::optional<std::string> XdgAutostart::execValue(const std::filesystem::path& executable) {
@@ -63,6 +107,7 @@ LoginItemResult XdgAutostart::registerApp() {
     if (error) {
         return {"could not make " + entry_.parent_path().string() + ": " + error.message()};
     }
+    // Written afresh: an entry the desktop had switched off is switched on again.
     std::string text =
         "[Desktop Entry]\n"
         "Type=Application\n"
@@ -71,8 +116,10 @@ LoginItemResult XdgAutostart::registerApp() {
         "Exec=" +
         *exec +
         "\n"
-        "Terminal=false\n"
-        "X-GNOME-Autostart-enabled=true\n";
+        "Icon=" +
+        std::string(applicationId) +
+        "\n"
+        "Terminal=false\n";
     QSaveFile file(QString::fromStdString(entry_.string()));
     if (!file.open(QIODevice::WriteOnly)) {
         return {"could not write " + entry_.string() + ": " + file.errorString().toStdString()};

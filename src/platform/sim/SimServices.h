@@ -147,6 +147,7 @@ class SimWorkspace final : public Workspace {
     std::vector<RunningApplication> applications;
     std::vector<std::string> openedURLs;
     std::vector<std::vector<std::filesystem::path>> revealed;  // each file-viewer request
+    bool fileViewerFails = false;  // whether file-viewer requests report that nothing showed
 
     // Calls, at once, every handler registered for `event`.
     void emit(SystemEvent event);
@@ -157,8 +158,13 @@ class SimWorkspace final : public Workspace {
                                                      std::function<void()> handler) override;
     // Accepts any text of the form scheme ":" rest, as a link parser would.
     bool openURL(const std::string& url) override;
-    void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files) override {
+    // Records the request and reports its outcome at once.
+    void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files,
+                                     FileViewerCompletion done) override {
         revealed.push_back(files);
+        if (done) {
+            done(!fileViewerFails);
+        }
     }
 
   private:

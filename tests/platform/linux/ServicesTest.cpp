@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QDBusConnection>
+#include <QProcess>
 #include <QSettings>
 #include <cstdlib>
 #include <fstream>
@@ -65,12 +66,16 @@ TEST_F(ServicesTest, SettingsThatCannotBeSavedLastForTheRunAndAreReportedOnce) {
     EXPECT_EQ(diagnostics.size(), 1u);
 }
 
-TEST_F(ServicesTest, LaunchAtLoginIsAnAutostartEntryThatStartsTheProgram) {
+std::filesystem::path autostartEntry() {
+    return fromEnvironment("XDG_CONFIG_HOME") / "autostart" / "app.vellacott.Quillmoor.desktop";
+}
+
+TEST_F(ServicesTest, LaunchAtLoginIsAValidAutostartEntryThatStartsTheProgram) {
     LinuxDesktop::Options options;
     options.executable = "/opt/Quill moor/bin/quillmoor";
     remake(options);
     LoginItems& login = layer->desktop().loginItems;
-    const auto entry = fromEnvironment("XDG_CONFIG_HOME") / "autostart" / "quillmoor.desktop";
+    const auto entry = autostartEntry();
     EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
 
     ASSERT_TRUE(login.registerApp().ok());
@@ -79,6 +84,13 @@ TEST_F(ServicesTest, LaunchAtLoginIsAnAutostartEntryThatStartsTheProgram) {
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
     EXPECT_NE(text.find("\nExec=\"/opt/Quill moor/bin/quillmoor\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
+    EXPECT_NE(text.find("\nIcon=app.vellacott.Quillmoor\n"), std::string::npos);
+    // The desktops' own checker finds nothing to say about it.
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(entry)});
+    ASSERT_TRUE(validate.waitForFinished(20000)) << "desktop-file-validate (desktop-file-utils)";
+    EXPECT_EQ(validate.exitCode(), 0);
+    EXPECT_EQ(validate.readAll().toStdString(), "");
 
     ASSERT_TRUE(login.unregisterApp().ok());
     EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
@@ -86,11 +98,72 @@ TEST_F(ServicesTest, LaunchAtLoginIsAnAutostartEntryThatStartsTheProgram) {
     EXPECT_TRUE(login.unregisterApp().ok()) << "no entry is no error";
 }
 
+// The desktops' session settings switch an entry off by writing into it, not by removing it.
+TEST_F(ServicesTest, AnEntryTheDesktopSwitchedOffIsOffUntilSwitchedOnAgain) {
+    LoginItems& login = layer->desktop().loginItems;
+    const auto entry = autostartEntry();
+    const std::string head = "[Desktop Entry]\nType=Application\nName=Quillmoor\nExec=quillmoor\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        LoginItemStatus status;
+    };
+    const std::vector<Case> cases = {
+        {"plain", head, LoginItemStatus::enabled},
+        {"Hidden=true", head + "Hidden=true\n", LoginItemStatus::notRegistered},
+        {"GNOME's switch off", head + "X-GNOME-Autostart-enabled=false\n",
+         LoginItemStatus::notRegistered},
+        {"spaces around =", head + "Hidden = true\n", LoginItemStatus::notRegistered},
+        {"GNOME's switch on", head + "X-GNOME-Autostart-enabled=true\n", LoginItemStatus::enabled},
+        {"Hidden=false", head + "Hidden=false\n", LoginItemStatus::enabled},
+        {"not a boolean", head + "Hidden=True\n", LoginItemStatus::enabled},
+        {"in another group", head + "[Desktop Action x]\nHidden=true\n", LoginItemStatus::enabled},
+        {"a comment", head + "# Hidden=true\n", LoginItemStatus::enabled},
+    };
+    std::filesystem::create_directories(entry.parent_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(entry) << c.text;
+        EXPECT_EQ(login.status(), c.status);
+        if (c.status == LoginItemStatus::enabled) {
+            continue;
+        }
+        // Switching on through Quillmoor writes an entry that is on.
+        ASSERT_TRUE(login.registerApp().ok());
+        EXPECT_EQ(login.status(), LoginItemStatus::enabled);
+        const std::string text = fileText(entry);
+        EXPECT_EQ(text.find("Hidden"), std::string::npos) << text;
+        EXPECT_EQ(text.find("X-GNOME-Autostart-enabled"), std::string::npos) << text;
+    }
+}
+
+// The entry names an installed program the way PATH finds it, links and all.
+TEST_F(ServicesTest, TheEntryStartsTheInstalledProgramByItsNameOnPath) {
+    const auto root = fromEnvironment("HOME");
+    const auto real = root / "opt" / "quillmoor";
+    const auto bin = root / "bin";
+    std::filesystem::create_directories(real.parent_path());
+    std::filesystem::create_directories(bin);
+    std::ofstream(real) << "#!/bin/sh\n";
+    std::filesystem::permissions(real, std::filesystem::perms::owner_all);
+    const auto other = root / "build" / "quillmoor";
+    std::filesystem::create_directories(other.parent_path());
+    std::filesystem::copy_file(real, other);
+
+    const std::string oldPath = fromEnvironment("PATH");
+    ::setenv("PATH", bin.c_str(), 1);
+    EXPECT_EQ(XdgAutostart::programToStart(real), real) << "not on PATH";
+    std::filesystem::create_symlink(real, bin / "quillmoor");
+    EXPECT_EQ(XdgAutostart::programToStart(real), bin / "quillmoor");
+    EXPECT_EQ(XdgAutostart::programToStart(other), other) << "another program than PATH's";
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
 TEST_F(ServicesTest, AutostartFailuresCarryADescription) {
     const auto blocker = fromEnvironment("XDG_CONFIG_HOME") / "blocker";
     std::ofstream(blocker) << "a file where a folder should be";
     LinuxDesktop::Options options;
-    options.autostartEntry = blocker / "autostart" / "quillmoor.desktop";
+    options.autostartEntry = blocker / "autostart" / "app.vellacott.Quillmoor.desktop";
     remake(options);
     const LoginItemResult result = layer->desktop().loginItems.registerApp();
     ASSERT_FALSE(result.ok());

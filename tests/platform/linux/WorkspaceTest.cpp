@@ -87,17 +87,18 @@ TEST_F(WorkspaceTest, WakeComesFromLogindWakingUpOnly) {
 }
 
 // Programs that stand in for the desktop's own, found first on PATH; each writes its
-// arguments, one a line, to a file named after it.
+// arguments, one a line, to a file named after it, and ends with `exitStatus`.
 class FakePrograms {
   public:
     FakePrograms() : oldPath_(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "") {}
     ~FakePrograms() { ::setenv("PATH", oldPath_.c_str(), 1); }
 
-    void add(const QString& name) {
+    void add(const QString& name, int exitStatus = 0) {
         const QString script = dir_.filePath(name);
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.called\"\n");
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.called\"\nexit " +
+                   QByteArray::number(exitStatus) + "\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -159,36 +160,57 @@ class FakeFileManager final : public QObject {
     Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString&) { shown = uris; }
 };
 
-TEST_F(WorkspaceTest, TheFileViewerShowsTheFileThroughTheFileManagerElseOpensItsFolder) {
+TEST_F(WorkspaceTest, TheFileViewerSelectsTheFileElseOpensItElseSaysNothingShowedIt) {
     QTemporaryDir folder;
     const std::filesystem::path file =
         folder.filePath(QStringLiteral("a log #1.log")).toStdString();
+    const QString fileUri =
+        QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded);
+    auto show = [&] {
+        std::optional<bool> shown;
+        workspace().activateFileViewerSelecting({file}, [&shown](bool ok) { shown = ok; });
+        EXPECT_TRUE(waitUntil([&] { return shown.has_value(); }, 15s));
+        return shown;
+    };
 
+    // A file manager answers: it selects the file.
     QDBusConnection bus =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-fm"));
     FakeFileManager manager;
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
                                    QDBusConnection::ExportScriptableSlots));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-    workspace().activateFileViewerSelecting({file});
-    ASSERT_TRUE(waitUntil([&] { return !manager.shown.isEmpty(); }));
-    EXPECT_EQ(manager.shown, QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string()))
-                                             .toString(QUrl::FullyEncoded)});
+    EXPECT_EQ(show(), true);
+    EXPECT_EQ(manager.shown, QStringList{fileUri});
     ASSERT_TRUE(bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1")));
-
-    FakePrograms fakes;
-    fakes.add(QStringLiteral("xdg-open"));
-    fakes.usePath(false);
     ASSERT_TRUE(waitUntil([] {
         return !QDBusConnection::sessionBus()
                     .interface()
                     ->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1"))
                     .value();
     }));
-    workspace().activateFileViewerSelecting({file});
-    ASSERT_TRUE(waitUntil([&] { return fakes.calls("xdg-open").has_value(); }));
-    EXPECT_EQ(fakes.calls("xdg-open"), QStringList{QUrl::fromLocalFile(folder.path()).toString()});
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-fm"));
+
+    struct Case {
+        const char* name;
+        std::optional<int> opener;  // xdg-open's exit status; none when it is missing
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{"xdg-open opens the file itself", 0, true},
+          Case{"no program for the file", 3, false}, Case{"no xdg-open", std::nullopt, false}}) {
+        SCOPED_TRACE(c.name);
+        FakePrograms fakes;
+        if (c.opener) {
+            fakes.add(QStringLiteral("xdg-open"), *c.opener);
+        }
+        fakes.usePath(true);
+        EXPECT_EQ(show(), c.shown);
+        if (c.opener) {
+            EXPECT_EQ(fakes.calls("xdg-open"),
+                      QStringList{QString::fromStdString(file.string())});  // not its folder
+        }
+    }
 }
 
 }  // namespace

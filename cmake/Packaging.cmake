@@ -1,0 +1,27 @@
+# `cpack -G DEB` in a build folder makes a Debian package of what `cmake --install` puts
+# under the prefix. Its dependencies are the packages of the libraries the program links
+# (dpkg-shlibdeps), plus what it loads or talks to without linking.
+# Packing installs what is built; it does not first build every test and benchmark.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(CPACK_PACKAGE_NAME quillmoor)
+set(CPACK_PACKAGE_VENDOR Vellacott)
+set(CPACK_PACKAGE_CONTACT "Vellacott <support@vellacott.app>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puts notification banners where you want them")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Quillmoor lives in the panel's status area and moves the banners of the desktop's
+notification daemon to one of nine places on the screen. It works in X11 sessions
+with a notification daemon that shows its windows to the accessibility bus.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://vellacott.app/quillmoor")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The accessibility bus it watches banners through, and the GTK bridge that puts the
+# daemons' windows on it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "at-spi2-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libatk-adaptor")
+
+include(CPack)

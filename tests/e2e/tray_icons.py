@@ -1,0 +1,232 @@
+"""The bell on real panels, the way a person sees it: Quillmoor, installed into the desktop's
+own folder so that its icons are in the icon theme, shows its icon in xfce4-panel's status
+area (as a StatusNotifierItem) on a light and on a dark panel, and, from the build folder
+with its bundled icon, in tint2's (XEmbed) under openbox. Each time a screenshot of the
+panel is written into the build folder, and the icon must stand out from the panel: enough
+of its pixels at a contrast of 3:1 or more against the panel's colour.
+
+On the xfce4-panel the menu the panel draws from Quillmoor's exported menu is read too: the
+status line and the "Placement" heading are there as inactive entries, and no key is shown
+beside Quit."""
+
+import os
+import subprocess
+from collections import Counter
+
+import dbus
+
+from desktop_session import Quillmoor, check, end, owner_pid, session_bus, start, wait_until
+
+PANEL_SIZE = 32
+SCREEN = (1440, 900)
+WATCHER = "org.kde.StatusNotifierWatcher"
+SYMBOLIC = "app.vellacott.Quillmoor-symbolic"
+
+XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="dark-mode" type="bool" value="{dark}"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="{size}"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+"""
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def output_dir():
+    folder = os.path.join(os.environ["QUILLMOOR_BUILD_DIR"], "tests", "e2e")
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def install(stage):
+    """cmake --install of the build into `stage` under /usr; the installed program."""
+    env = dict(os.environ, DESTDIR=stage)
+    subprocess.run(["cmake", "--install", os.environ["QUILLMOOR_BUILD_DIR"], "--prefix", "/usr"],
+                   env=env, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(stage, "usr", "bin", "quillmoor")
+
+
+def grab(box):
+    """The screen in box (x, y, width, height) as a PPM picture."""
+    x, y, w, h = box
+    return subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                           "-depth", "8", "ppm:-"], check=True, stdout=subprocess.PIPE).stdout
+
+
+def pixels_of(raw):
+    """A PPM picture's pixels as rows of (r, g, b)."""
+    # P6: four header fields, each followed by one white-space byte, then the pixels.
+    fields, at = [], 0
+    while len(fields) < 4:
+        while raw[at:at + 1].isspace():
+            at += 1
+        end_at = at
+        while not raw[end_at:end_at + 1].isspace():
+            end_at += 1
+        fields.append(raw[at:end_at])
+        at = end_at + 1
+    width, height = int(fields[1]), int(fields[2])
+    check(fields[3] == b"255", f"not 8 bits a sample: {fields[3]}")
+    data = raw[at:at + width * height * 3]
+    return [[tuple(data[(row * width + col) * 3:(row * width + col) * 3 + 3])
+             for col in range(width)] for row in range(height)]
+
+
+def luminance(rgb):
+    def channel(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def find_icon(pixels):
+    """(panel colour, bounding box of what differs from it) or (colour, None)."""
+    panel = Counter(p for row in pixels for p in row).most_common(1)[0][0]
+    xs, ys = [], []
+    for y, row in enumerate(pixels):
+        for x, p in enumerate(row):
+            if max(abs(a - b) for a, b in zip(p, panel)) > 12:
+                xs.append(x)
+                ys.append(y)
+    if len(xs) < 12:
+        return panel, None
+    return panel, (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
+def judge(name, strip):
+    """Waits until an icon shows in the panel strip and has not changed for a second, saves
+    the picture and checks that the icon stands out from the panel."""
+    shots = []
+
+    def steady():
+        shots.append(grab(strip))
+        del shots[:-4]
+        _, box = find_icon(pixels_of(shots[-1]))
+        return (box is not None and box[2] >= 8 and box[3] >= 8 and len(shots) == 4
+                and len(set(shots)) == 1)
+
+    found = wait_until(steady, 30.0, step=0.3)
+    pixels = pixels_of(shots[-1])
+    panel, box = find_icon(pixels)
+    path = os.path.join(output_dir(), f"tray-{name}.png")
+    x0 = max(0, (box[0] if box else 0) - 24)
+    subprocess.run(["convert", "ppm:-", "-crop", f"{min(160, strip[2] - x0)}x{strip[3]}+{x0}+0",
+                    "+repage", "-scale", "400%", path], input=shots[-1], check=True)
+    say(f"  {name}: picture {path}")
+    check(found, f"{name}: no icon appeared in the panel (panel colour {panel}, box {box})")
+    x, y, w, h = box
+    inside = [pixels[j][i] for j in range(y, y + h) for i in range(x, x + w)]
+    strong = sum(1 for p in inside if contrast(p, panel) >= 3.0)
+    share = strong / len(inside)
+    say(f"  {name}: panel #{panel[0]:02x}{panel[1]:02x}{panel[2]:02x}, icon {w}x{h} at "
+        f"{strip[0] + x},{strip[1] + y}, {strong} pixels ({share:.0%}) at 3:1 or more")
+    check(strong >= 20 and share >= 0.15,
+          f"{name}: the icon hardly stands out from the panel ({strong} pixels, {share:.0%})")
+
+
+class PanelTray:
+    """The status area of a panel that registers StatusNotifierItems itself."""
+
+    def item_of(self, pid):
+        try:
+            watcher = session_bus().get_object(WATCHER, "/StatusNotifierWatcher")
+            items = watcher.Get(WATCHER, "RegisteredStatusNotifierItems",
+                                dbus_interface=dbus.PROPERTIES_IFACE, timeout=5)
+        except dbus.DBusException:
+            return None
+        for item in items:
+            name, _, path = str(item).partition("/")
+            if owner_pid(name) == pid:
+                return name, "/" + path
+        return None
+
+
+def check_exported_menu(app):
+    """The menu the panel draws: information entries are inactive, and no key is shown."""
+    name, path = app.item
+    item = session_bus().get_object(name, path)
+    icon_name = item.Get("org.kde.StatusNotifierItem", "IconName",
+                         dbus_interface=dbus.PROPERTIES_IFACE, timeout=5)
+    check(icon_name == SYMBOLIC, f"the item's icon name is {icon_name!r}")
+    _, entries = app.menu_layout()
+    labels = [str(props.get("label", "")) for _, props in entries]
+    status = entries[0][1]
+    check(not status.get("enabled", True), f"the status line is a command: {dict(status)}")
+    headings = [props for _, props in entries if str(props.get("label", "")) == "Placement"]
+    check(headings and not headings[0].get("enabled", True),
+          f"no inactive Placement heading in {labels}")
+    check(all("shortcut" not in props for _, props in entries),
+          f"a key is shown: {[dict(p) for _, p in entries if 'shortcut' in p]}")
+    say(f"  exported menu: {labels[:3]}…, status and heading inactive, no keys; "
+        f"icon name {icon_name}")
+
+
+def xfce_panel(dark, first):
+    """Starts xfce4-panel with only the status area, light or dark."""
+    if first:
+        folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "xfce4", "xfconf",
+                              "xfce-perchannel-xml")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "xfce4-panel.xml"), "w", encoding="utf-8") as out:
+            out.write(XFCE_PANEL.format(dark="true" if dark else "false", size=PANEL_SIZE))
+    else:
+        # The settings daemon has read the file already; it takes changes over the bus.
+        subprocess.run(["xfconf-query", "-c", "xfce4-panel", "-p", "/panels/dark-mode", "-n",
+                        "-t", "bool", "-s", "true" if dark else "false"], check=True)
+    panel = start(["xfce4-panel", "--disable-wm-check"], stdout=subprocess.DEVNULL,
+                  stderr=subprocess.DEVNULL)
+    check(wait_until(lambda: owner_pid(WATCHER), 20), "xfce4-panel's status area did not start")
+    return panel
+
+
+def case_tray_icons(_daemon, binary):
+    stage = os.path.join(os.environ["QUILLMOOR_DESKTOP_DIR"], "stage")
+    installed = install(stage)
+    data_dirs = os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")
+    os.environ["XDG_DATA_DIRS"] = os.path.join(stage, "usr", "share") + ":" + data_dirs
+
+    for first, (name, dark) in enumerate([("xfce-light", False), ("xfce-dark", True)]):
+        panel = xfce_panel(dark, first == 0)
+        app = Quillmoor(installed, PanelTray())
+        judge(name, (0, 0, SCREEN[0], PANEL_SIZE))
+        if dark:
+            check_exported_menu(app)
+        check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+        end(panel)
+        check(wait_until(lambda: not owner_pid(WATCHER), 10), "xfce4-panel did not end")
+
+    # tint2 with its own look, only its status area shown, under a window manager (it
+    # places itself only where one runs), with the bundled icon of the build folder.
+    os.environ["XDG_DATA_DIRS"] = data_dirs
+    start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    rc = os.path.join(os.environ["QUILLMOOR_DESKTOP_DIR"], "tint2rc")
+    with open("/etc/xdg/tint2/tint2rc", encoding="utf-8") as default, \
+            open(rc, "w", encoding="utf-8") as out:
+        for line in default:
+            out.write("panel_items = S\n" if line.startswith("panel_items") else line)
+    start(["tint2", "-c", rc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    start([binary], stdout=subprocess.DEVNULL)
+    judge("tint2", (0, SCREEN[1] - 30, SCREEN[0], 30))
