@@ -56,14 +56,13 @@ void NotificationMover::evaluateWindow(const AXUIElement& window) {
 
     switch (kind.kind()) {
         case WindowKind::Case::banner: {
-            if (immovableReason_) {
-                break;  // what the platform reports of banners it cannot move is not learned
-            }
             const Rect& r = kind.bannerRect();
             const BannerGeometry learned{f.maxX() - r.maxX(), r.minY() - f.minY(), r.size};
-            // Learned only from a banner that stands where the daemon put it, on a screen: a
-            // refused move says the daemon's windows are not what they seem.
-            if (moveWindow(window, record, f, learned) != MoveOutcome::failed &&
+            const MoveOutcome outcome = moveWindow(window, record, f, learned);
+            // Learned only from a banner that stands where the daemon put it, on a screen. A
+            // refused move, or a platform that cannot move these banners at all, says the
+            // daemon's windows are not what they seem.
+            if (!immovableReason_ && outcome != MoveOutcome::failed &&
                 isPlausibleBannerGeometry(desktop_.screens, r, learned)) {
                 rememberGeometry(learned);
             }
