@@ -11,6 +11,8 @@ packages=(
     # a desktop to run and test on: X server, buses, accessibility, notification daemons
     xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
     notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin
+    # daemons and a session whose banners cannot be moved: the status must say so
+    dunst weston qt6-wayland
     x11-xserver-utils imagemagick procps
     # the end-to-end checker: AT-SPI and D-Bus from the system's Python
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus

@@ -35,25 +35,23 @@ std::optional<std::string> immovable(std::string_view name, BannerObstacle obsta
             fact = "Wayland session: no program may move " + daemon + "'s banners";
             break;
         case BannerObstacle::notOnAccessibilityBus:
-            fact = daemon + " is not on the accessibility bus";
+            fact = daemon + " is not on the accessibility bus, so its banners cannot be moved";
             break;
         case BannerObstacle::refusesMoves:
             fact = daemon + " refuses to have its banners moved";
             break;
         case BannerObstacle::drawnInShell:
-            fact = daemon + " draws its banners inside its shell";
+            fact = daemon + " draws its banners inside its shell, so they cannot be moved";
             break;
         case BannerObstacle::movesIneffective:
             fact = daemon + "'s banners do not move when asked";
             break;
     }
     const KnownDaemon* known = knownDaemon(name);
-    if (known != nullptr && !known->placement.empty()) {
-        return fact + "; " + std::string(known->placement);
+    if (known == nullptr || known->placement.empty()) {
+        return fact;
     }
-    const bool saysCannot =
-        obstacle == BannerObstacle::notX11 || obstacle == BannerObstacle::wayland;
-    return saysCannot ? fact : fact + ", so its banners stay where it puts them";
+    return fact + "; " + std::string(known->placement);
 }
 
 }  // namespace quillmoor::linuxdesktop::wording
