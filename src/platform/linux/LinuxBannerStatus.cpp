@@ -62,15 +62,16 @@ BannerObstacle LinuxBannerStatus::obstacle(ProcessId pid) {
     if (isWaylandClient(probes_.environment(pid), probes_.waylandSession)) {
         return BannerObstacle::wayland;
     }
-    if (const KnownDaemon* known = knownDaemon(nameOf(pid))) {
-        if (const BannerObstacle fromTable = obstacleOfKnown(known->banners);
-            fromTable != BannerObstacle::none) {
-            return fromTable;
-        }
+    const KnownDaemon* known = knownDaemon(nameOf(pid));
+    if (known != nullptr && known->banners != DaemonBanners::movable) {
+        return obstacleOfKnown(known->banners);
     }
     if (const auto it = moves_.find(pid); it != moves_.end()) {
         return it->second == BannerMoves::refused ? BannerObstacle::refusesMoves
                                                   : BannerObstacle::movesIneffective;
+    }
+    if (known != nullptr) {
+        return BannerObstacle::none;  // known to show its banners on the bus, if late
     }
     auto check = busChecks_.find(pid);
     if (check == busChecks_.end()) {

@@ -28,8 +28,8 @@ enum class BannerMoves {
 //   - the daemon is known to keep its banners from being moved (KnownDaemons);
 //   - the accessibility layer reported its moves refused or without effect
 //     (setBannerMoves);
-//   - the daemon has not shown up on the accessibility bus `busGrace` after it was first
-//     asked about. Checked again every `busRecheck` until it shows up.
+//   - a daemon not in the table has not shown up on the accessibility bus `busGrace` after
+//     it was first asked about. Checked again every `busRecheck` until it shows up.
 // Reason observers are called through the scheduler, never from inside a call.
 class LinuxBannerStatus final : public BannerProcessStatus {
   public:

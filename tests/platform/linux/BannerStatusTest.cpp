@@ -206,6 +206,7 @@ TEST_F(LinuxBannerStatusTest, DaemonMissingFromTheBusAfterTheGraceIsSaidUntilItS
     const ProcessId self = ::getpid();  // a process that runs; named "odd" nowhere
     names[self] = "late-notifier";
     EXPECT_EQ(status.obstacle(self), BannerObstacle::none);  // it may still register
+    EXPECT_EQ(status.obstacle(100), BannerObstacle::none);   // known: never checked
     scheduler.advanceBy(LinuxBannerStatus::busGrace - Milliseconds{1});
     EXPECT_EQ(busChecks, 0);
     scheduler.advanceBy(Milliseconds{1});
