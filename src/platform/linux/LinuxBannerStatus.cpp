@@ -20,8 +20,9 @@ BannerObstacle obstacleOfKnown(DaemonBanners banners) {
 }
 }  // namespace
 
-LinuxBannerStatus::LinuxBannerStatus(MainThreadScheduler& scheduler, Probes probes)
-    : scheduler_(scheduler), probes_(std::move(probes)) {}
+LinuxBannerStatus::LinuxBannerStatus(MainThreadScheduler& scheduler, Probes probes,
+                                     const DiagnosticSink& diagnostics)
+    : scheduler_(scheduler), probes_(std::move(probes)), diagnostics_(diagnostics) {}
 
 LinuxBannerStatus::~LinuxBannerStatus() {
     for (const auto& [pid, check] : busChecks_) {
@@ -116,6 +117,12 @@ std::string LinuxBannerStatus::nameOf(ProcessId pid) {
 }
 
 std::string LinuxBannerStatus::accessRequiredText() {
+    if (!reportedNoBus_ && diagnostics_) {
+        diagnostics_(LogLevel::error,
+                     "no accessibility bus answers, so no notification daemon can be seen; "
+                     "install at-spi2-core");
+    }
+    reportedNoBus_ = true;
     return wording::accessRequired();
 }
 

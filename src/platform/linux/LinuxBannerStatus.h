@@ -10,6 +10,7 @@
 #include "platform/MainThreadScheduler.h"
 #include "platform/linux/BannerStatusWording.h"
 #include "platform/linux/DaemonProcess.h"
+#include "platform/linux/Diagnostics.h"
 
 namespace quillmoor::linuxdesktop {
 
@@ -45,7 +46,9 @@ class LinuxBannerStatus final : public BannerProcessStatus {
     static constexpr Milliseconds busGrace{3000};
     static constexpr Milliseconds busRecheck{5000};
 
-    LinuxBannerStatus(MainThreadScheduler& scheduler, Probes probes);
+    // The missing accessibility bus is told to `diagnostics` once, as an error.
+    LinuxBannerStatus(MainThreadScheduler& scheduler, Probes probes,
+                      const DiagnosticSink& diagnostics);
     ~LinuxBannerStatus() override;
     LinuxBannerStatus(const LinuxBannerStatus&) = delete;
     LinuxBannerStatus& operator=(const LinuxBannerStatus&) = delete;
@@ -77,6 +80,8 @@ class LinuxBannerStatus final : public BannerProcessStatus {
 
     MainThreadScheduler& scheduler_;
     Probes probes_;
+    const DiagnosticSink& diagnostics_;
+    bool reportedNoBus_ = false;
     std::map<ProcessId, BannerMoves> moves_;
     std::map<ProcessId, BusCheck> busChecks_;
     std::optional<MainThreadScheduler::TimerId> pendingPost_;

@@ -37,7 +37,8 @@ LinuxDesktop::LinuxDesktop(Options options)
       notifications_(std::make_unique<DBusNotificationCenter>()),
       bundle_(std::make_unique<LinuxBundle>(std::move(options.info))),
       folders_(std::make_unique<XdgUserFolders>()),
-      bannerStatus_(std::make_unique<LinuxBannerStatus>(*scheduler_, statusProbes(*client_))),
+      bannerStatus_(
+          std::make_unique<LinuxBannerStatus>(*scheduler_, statusProbes(*client_), diagnostics_)),
       desktop_{*accessibility_, *workspace_, *screens_, *settings_,  *loginItems_, *notifications_,
                *systemLog_,     *bundle_,    *folders_, *scheduler_, *scheduler_,  *bannerStatus_} {
     setDiagnostics(nullptr);

@@ -130,6 +130,10 @@ class LinuxBannerStatusTest : public ::testing::Test {
     std::set<ProcessId> onBus{100};
     int busChecks = 0;
     int told = 0;
+    std::vector<std::string> reported;
+    DiagnosticSink sink = [this](LogLevel, const std::string& message) {
+        reported.push_back(message);
+    };
 
     LinuxBannerStatus::Probes probes(std::string platform = "xcb", bool waylandSession = false) {
         LinuxBannerStatus::Probes p;
@@ -152,7 +156,7 @@ class LinuxBannerStatusTest : public ::testing::Test {
 };
 
 TEST_F(LinuxBannerStatusTest, TextsNameTheDaemonByItsProcess) {
-    LinuxBannerStatus status(scheduler, probes());
+    LinuxBannerStatus status(scheduler, probes(), sink);
     EXPECT_EQ(status.watchingText(100), "Watching xfce4-notifyd");
     EXPECT_EQ(status.observerFailedText(999), "Could not observe the notification daemon");
     EXPECT_EQ(status.immovableReason(100), std::nullopt);
@@ -161,15 +165,24 @@ TEST_F(LinuxBannerStatusTest, TextsNameTheDaemonByItsProcess) {
               "banners with origin in dunstrc");
 }
 
+TEST_F(LinuxBannerStatusTest, MissingAccessibilityBusIsReportedOnce) {
+    LinuxBannerStatus status(scheduler, probes(), sink);
+    EXPECT_EQ(status.accessRequiredText(), "No accessibility bus: install at-spi2-core");
+    EXPECT_EQ(status.accessRequiredText(), "No accessibility bus: install at-spi2-core");
+    EXPECT_EQ(reported, std::vector<std::string>{
+                            "no accessibility bus answers, so no notification daemon can be "
+                            "seen; install at-spi2-core"});
+}
+
 TEST_F(LinuxBannerStatusTest, WaylandComesFirst) {
-    LinuxBannerStatus onWayland(scheduler, probes("wayland"));
+    LinuxBannerStatus onWayland(scheduler, probes("wayland"), sink);
     EXPECT_EQ(onWayland.obstacle(200), BannerObstacle::wayland);
-    LinuxBannerStatus offscreen(scheduler, probes("offscreen"));
+    LinuxBannerStatus offscreen(scheduler, probes("offscreen"), sink);
     EXPECT_EQ(offscreen.obstacle(100), BannerObstacle::notX11);
 
     // Under XWayland: the daemon's own environment decides, else the session.
     environments[100] = Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "wayland"}};
-    LinuxBannerStatus xwayland(scheduler, probes("xcb", true));
+    LinuxBannerStatus xwayland(scheduler, probes("xcb", true), sink);
     EXPECT_EQ(xwayland.obstacle(100), BannerObstacle::wayland);
     environments[100] = Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "x11"}};
     EXPECT_EQ(xwayland.obstacle(100), BannerObstacle::none);
@@ -177,7 +190,7 @@ TEST_F(LinuxBannerStatusTest, WaylandComesFirst) {
 }
 
 TEST_F(LinuxBannerStatusTest, ReportedMovesChangeTheReasonAndTellObservers) {
-    LinuxBannerStatus status(scheduler, probes());
+    LinuxBannerStatus status(scheduler, probes(), sink);
     auto token = status.addReasonObserver([this] { ++told; });
     status.setBannersImmovable(100, true);
     EXPECT_EQ(told, 0);  // never from inside a call
@@ -201,7 +214,7 @@ TEST_F(LinuxBannerStatusTest, ReportedMovesChangeTheReasonAndTellObservers) {
 }
 
 TEST_F(LinuxBannerStatusTest, DaemonMissingFromTheBusAfterTheGraceIsSaidUntilItShowsUp) {
-    LinuxBannerStatus status(scheduler, probes());
+    LinuxBannerStatus status(scheduler, probes(), sink);
     auto token = status.addReasonObserver([this] { ++told; });
     const ProcessId self = ::getpid();  // a process that runs; named "odd" nowhere
     names[self] = "late-notifier";
