@@ -11,6 +11,8 @@ packages=(
     # a desktop to run and test on: X server, buses, accessibility, notification daemons
     xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
     notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin
+    # daemons and a session whose banners cannot be moved: the status must say so
+    dunst weston qt6-wayland
     x11-xserver-utils imagemagick procps
     x11-utils
     # panels whose status areas the tray icon is shown in: Xfce's (StatusNotifierItem and

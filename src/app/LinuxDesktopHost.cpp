@@ -1,7 +1,5 @@
 #include "app/LinuxDesktopHost.h"
 
-#include <QGuiApplication>
-
 #include "platform/linux/LinuxDesktop.h"
 
 namespace quillmoor::app {
@@ -10,15 +8,8 @@ namespace {
 
 class LinuxDesktopHost final : public DesktopHost {
   public:
-    explicit LinuxDesktopHost(const InfoDictionary& info) : linux_(options(info)) {
-        // Wayland compositors do not let one client move another's windows.
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            desktop().systemLog.write("Quillmoor", "desktop", LogLevel::error,
-                                      "not an X11 session (Qt platform " +
-                                          QGuiApplication::platformName().toStdString() +
-                                          "); banners cannot be moved");
-        }
-    }
+    // A session where banners cannot be moved (Wayland) is told by the status.
+    explicit LinuxDesktopHost(const InfoDictionary& info) : linux_(options(info)) {}
 
     const Desktop& desktop() const override { return linux_.desktop(); }
 

@@ -52,7 +52,7 @@ class SimulatedDesktopHost final : public DesktopHost {
           notifications_(sim_, loop_),
           desktop_{sim_.accessibility, sim_.workspace, sim_.screens,   sim_.settings,
                    sim_.loginItems,    notifications_, sim_.systemLog, sim_.bundle,
-                   sim_.folders,       loop_,          loop_} {
+                   sim_.folders,       loop_,          loop_,          sim_.bannerProcess} {
         sim_.bundle.info = info;
     }
 

@@ -1,6 +1,7 @@
 #include "diagnostics/DebugLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,19 +53,63 @@ void DebugLog::logError(std::string_view message) {
 
 void DebugLog::ensureLogFile() {
     const std::string path = logFileURL().string();
-    // O_EXCL: an existing file, whatever it holds, is never touched here.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // O_EXCL: an existing file, whatever it holds, is never touched here; with O_NOFOLLOW a
+    // link at the path is not followed to make a file elsewhere either.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
         ::close(fd);
     }
 }
 
-void DebugLog::appendToLogFile(std::string_view text) {
-    ensureLogFile();
+int DebugLog::openLogFileForAppending() {
     // O_APPEND puts every write at the end of the file as it is at that moment, so nothing
     // already in the file can be overwritten, even by another writer. No O_CREAT: a file that
-    // vanished between the two calls drops this one record.
-    const int fd = ::open(logFileURL().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // vanished between the two calls drops this one record. O_NOFOLLOW: a link put at the
+    // path does not lead the records into the file it names. O_NONBLOCK: a FIFO without a
+    // reader does not hold up the program (it fails to open, or is refused below).
+    const int fd =
+        ::open(logFileURL().c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            refuseLogFile("a symbolic link");
+        } else if (errno == ENXIO) {
+            refuseLogFile("a FIFO");
+        } else if (errno == EISDIR) {
+            refuseLogFile("a folder");
+        }
+        return -1;
+    }
+    // What was opened, not what the path named a moment earlier.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        refuseLogFile("not a regular file");
+        return -1;
+    }
+    if (info.st_uid != ::geteuid()) {
+        ::close(fd);
+        refuseLogFile("owned by another user");
+        return -1;
+    }
+    return fd;
+}
+
+void DebugLog::refuseLogFile(const std::string& what) {
+    if (refusedLogFile_) {
+        return;
+    }
+    refusedLogFile_ = true;
+    // Straight to the system log: an error through logError would come back here.
+    const std::string message =
+        "the debug log " + logFileURL().string() + " is " + what + "; nothing is written to it";
+    if (systemLog_.isEnabled(subsystem(), category, LogLevel::error)) {
+        systemLog_.write(subsystem(), category, LogLevel::error, message);
+    }
+}
+
+void DebugLog::appendToLogFile(std::string_view text) {
+    ensureLogFile();
+    const int fd = openLogFileForAppending();
     if (fd < 0) {
         return;
     }

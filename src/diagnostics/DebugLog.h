@@ -54,7 +54,9 @@ class DebugLog {
     // An error message: always to the system log, to the file only while the switch is on.
     void logError(std::string_view message);
 
-    // Appends "timestamp text\n" to the log file, making the file first when missing.
+    // Appends "timestamp text\n" to the log file, making the file first when missing. Only a
+    // regular file of this user is written, never through a symbolic link; anything else at
+    // the path is left alone, and said once in the system log.
     void appendToLogFile(std::string_view text);
 
     // Makes the log file, empty, when no file is at its path. Missing folders are not made.
@@ -75,6 +77,9 @@ class DebugLog {
 
   private:
     void emitDebug(const std::string& message);
+    // The log file open for appending, or -1 when it cannot be opened or is refused.
+    int openLogFileForAppending();
+    void refuseLogFile(const std::string& what);
 
     SystemLog& systemLog_;
     UserFolders& folders_;
@@ -82,6 +87,7 @@ class DebugLog {
     WallClock& clock_;
     ApplicationBundle& bundle_;
     bool active_ = false;
+    bool refusedLogFile_ = false;
     std::optional<std::filesystem::path> logFileURL_;
     std::optional<std::string> subsystem_;
     std::function<void(const std::filesystem::path&)> revealFailed_;

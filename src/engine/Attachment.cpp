@@ -17,7 +17,7 @@ void NotificationMover::start() {
         attach(true);
         return;
     }
-    setStatus(statusAccessRequired);
+    setStatus(desktop_.bannerProcess.accessRequiredText());
     permissionTask_ = startTask(
         desktop_.scheduler, [&accessibility = desktop_.accessibility, weak = weak_from_this()](
                                 TaskContext& task) { pollPermission(task, accessibility, weak); });
@@ -88,7 +88,7 @@ void NotificationMover::attach(bool force) {
         });
     if (found == applications.end()) {
         detach();
-        setStatus(statusNotRunning);
+        setStatus(desktop_.bannerProcess.notRunningText());
         return;
     }
     const ProcessId pid = found->processIdentifier;
@@ -108,7 +108,7 @@ void NotificationMover::attach(bool force) {
             }
         });
     if (!created.ok() || !created.value) {
-        setStatus(statusObserverFailed);
+        setStatus(desktop_.bannerProcess.observerFailedText(pid));
         log_.logError("AXObserverCreate failed for pid " + std::to_string(pid));
         return;
     }
@@ -120,7 +120,8 @@ void NotificationMover::attach(bool force) {
     for (std::string_view name : applicationNotifications) {
         registerNotification(*appElement_, name);
     }
-    setStatus(statusWatching);
+    immovableReason_ = desktop_.bannerProcess.immovableReason(pid);
+    showAttachedStatus();
     log_.logDebug([pid] { return "attached to Notification Center pid " + std::to_string(pid); });
     for (const AXUIElement& window : notificationCenterWindows(*appElement_)) {
         subscribeWindow(window);
@@ -138,8 +139,42 @@ void NotificationMover::detach() {
     observer_.reset();
     appElement_.reset();
     observedPID_.reset();
-    hosts_.clear();
+    immovableReason_.reset();
+    forgetWindowsInPlace();
     observedWindows_.clear();
+}
+
+void NotificationMover::forgetWindowsInPlace() {
+    std::erase_if(hosts_, [](const auto& entry) { return !entry.second.isMoved; });
+}
+
+void NotificationMover::showAttachedStatus() {
+    if (!immovableReason_) {
+        setStatus(desktop_.bannerProcess.watchingText(*observedPID_));
+        return;
+    }
+    setStatus(*immovableReason_);
+    if (*immovableReason_ != loggedReason_) {
+        loggedReason_ = *immovableReason_;
+        log_.logError("banners of pid " + std::to_string(*observedPID_) +
+                      " are left alone: " + loggedReason_);
+    }
+}
+
+void NotificationMover::reviewMovability() {
+    if (!observedPID_) {
+        return;
+    }
+    auto reason = desktop_.bannerProcess.immovableReason(*observedPID_);
+    if (reason == immovableReason_) {
+        return;
+    }
+    const bool becameMovable = immovableReason_ && !reason;
+    immovableReason_ = std::move(reason);
+    showAttachedStatus();
+    if (becameMovable) {
+        schedulePendingEvaluation(leadingDelayAfterWindowCreated);
+    }
 }
 
 void NotificationMover::registerNotification(const AXUIElement& element, std::string_view name) {

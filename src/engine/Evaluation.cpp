@@ -58,8 +58,14 @@ void NotificationMover::evaluateWindow(const AXUIElement& window) {
         case WindowKind::Case::banner: {
             const Rect& r = kind.bannerRect();
             const BannerGeometry learned{f.maxX() - r.maxX(), r.minY() - f.minY(), r.size};
-            rememberGeometry(learned);
-            moveWindow(window, record, f, learned);
+            const MoveOutcome outcome = moveWindow(window, record, f, learned);
+            // Learned only from a banner that stands where the daemon put it, on a screen. A
+            // refused move, or a platform that cannot move these banners at all, says the
+            // daemon's windows are not what they seem.
+            if (!immovableReason_ && outcome != MoveOutcome::failed &&
+                isPlausibleBannerGeometry(desktop_.screens, r, learned)) {
+                rememberGeometry(learned);
+            }
             break;
         }
         case WindowKind::Case::empty:
@@ -93,16 +99,19 @@ void NotificationMover::rememberGeometry(const BannerGeometry& geometry) {
     }
 }
 
-void NotificationMover::moveWindow(const AXUIElement& window, HostState& record, const Rect& frame,
-                                   const BannerGeometry& geometry) {
+NotificationMover::MoveOutcome NotificationMover::moveWindow(const AXUIElement& window,
+                                                             HostState& record, const Rect& frame,
+                                                             const BannerGeometry& geometry) {
     if (placement_ == Placement::topRight) {
-        restoreWindow(window, record);
-        return;
+        return restoreWindow(window, record);
+    }
+    if (immovableReason_) {
+        return MoveOutcome::unchanged;  // a move that cannot take effect is never tried
     }
     const std::optional<Screen> screen =
         screenForFrame(desktop_.screens, Rect{record.naturalOrigin, frame.size});
     if (!screen) {
-        return;
+        return MoveOutcome::unchanged;
     }
     const Rect visible = toTopLeftCoordinates(desktop_.screens, screen->visibleFrame);
     const Point target =
@@ -110,14 +119,14 @@ void NotificationMover::moveWindow(const AXUIElement& window, HostState& record,
 
     if (std::abs(target.x - frame.minX()) <= placementTolerance &&
         std::abs(target.y - frame.minY()) <= placementTolerance) {
-        return;  // already in place
+        return MoveOutcome::unchanged;  // already in place
     }
 
     Accessibility& ax = desktop_.accessibility;
     const AXResult<bool> settable = ax.isAttributeSettable(window, ax::position);
     if (!settable.ok() || !settable.value) {
         log_.logDebug("window position is not settable");
-        return;
+        return MoveOutcome::unchanged;
     }
 
     // A target that is not a finite point (from a hostile frame or geometry) is a point value
@@ -127,28 +136,37 @@ void NotificationMover::moveWindow(const AXUIElement& window, HostState& record,
         value = ax.createPointValue(target);
     }
     const AXError code = value ? ax.setAttributeValue(window, ax::position, *value) : ax::failure;
-    if (code == ax::success) {
-        record.isMoved = true;
-        log_.logDebug([&] { return "moved window to " + pointText(target); });
-    } else {
+    if (code != ax::success) {
         log_.logError("setPosition failed: " + std::to_string(code));
+        return MoveOutcome::failed;
     }
+    record.isMoved = true;
+    log_.logDebug([&] { return "moved window to " + pointText(target); });
+    return MoveOutcome::moved;
 }
 
-void NotificationMover::restoreWindow(const AXUIElement& window, HostState& record) {
+NotificationMover::MoveOutcome NotificationMover::restoreWindow(const AXUIElement& window,
+                                                                HostState& record) {
     if (!record.isMoved) {
-        return;
+        return MoveOutcome::unchanged;
     }
     Accessibility& ax = desktop_.accessibility;
     const std::optional<AXValue> value = ax.createPointValue(record.naturalOrigin);
     if (!value) {
-        return;
+        return MoveOutcome::failed;
     }
-    if (ax.setAttributeValue(window, ax::position, *value) != ax::success) {
-        return;  // still moved: a later restore tries again
+    const AXError code = ax.setAttributeValue(window, ax::position, *value);
+    if (code == ax::invalidUIElement) {
+        // The window is gone, and with it anything to put back.
+        record.isMoved = false;
+        return MoveOutcome::unchanged;
+    }
+    if (code != ax::success) {
+        return MoveOutcome::failed;  // still moved: a later restore tries again
     }
     record.isMoved = false;
     log_.logDebug([&] { return "restored window to " + pointText(record.naturalOrigin); });
+    return MoveOutcome::restored;
 }
 
 void NotificationMover::restoreAllWindows() {

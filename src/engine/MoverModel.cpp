@@ -1,6 +1,7 @@
 #include "engine/NotificationMover.h"
 
 #include <algorithm>
+#include <string>
 
 namespace quillmoor {
 
@@ -15,10 +16,18 @@ NotificationMover::NotificationMover(Passkey, const Desktop& desktop, DebugLog& 
                      .value_or(Placement::topCenter);
     debugLogging_ = desktop_.settings.boolean(debugLoggingKey).value_or(false);
     launchAtLogin_ = desktop_.loginItems.status() == LoginItemStatus::enabled;
-    if (const auto stored = desktop_.settings.data(bannerGeometryKey)) {
-        cachedGeometry_ = decodeBannerGeometry(*stored);
-    }
     log_.setDebugLogActive(debugLogging_);
+    // After the switch, so that a corrupt value is also told in the debug log when it is on.
+    if (const auto stored = desktop_.settings.data(bannerGeometryKey)) {
+        if (stored->size() <= maxStoredGeometryBytes) {
+            cachedGeometry_ = decodeBannerGeometry(*stored);
+        } else {
+            log_.logError("ignored the stored " + std::string(bannerGeometryKey) + ": " +
+                          std::to_string(stored->size()) + " bytes, more than the " +
+                          std::to_string(maxStoredGeometryBytes) +
+                          " a geometry could take; it is corrupt");
+        }
+    }
 }
 
 // Destruction does no engine work: windows are put back by stop(), not here. Tasks and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,12 +26,12 @@ inline constexpr std::string_view placementKey = "placement";
 inline constexpr std::string_view debugLoggingKey = "debugLoggingEnabled";
 inline constexpr std::string_view bannerGeometryKey = "bannerGeometry";
 
-// Status texts.
+// The status before start; every later one comes from the platform (BannerProcessStatus).
 inline constexpr std::string_view statusStarting = "Starting\u2026";
-inline constexpr std::string_view statusAccessRequired = "Accessibility access required";
-inline constexpr std::string_view statusNotRunning = "Notification Center is not running";
-inline constexpr std::string_view statusObserverFailed = "Could not observe Notification Center";
-inline constexpr std::string_view statusWatching = "Watching Notification Center";
+
+// A stored geometry takes under 200 bytes; anything larger than this is corrupt and is not
+// parsed at all.
+inline constexpr std::size_t maxStoredGeometryBytes = 4096;
 
 // Registered on the notification centre's application element, in this order.
 inline constexpr std::array<std::string_view, 4> applicationNotifications = {
@@ -119,12 +120,25 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     void handleScreenChange();
 
     // -- Evaluation and moving of one host window.
+    // What a move or restore did to the window's position.
+    enum class MoveOutcome {
+        unchanged,  // nothing written: in place, nothing to put back, or no move possible
+        moved,
+        restored,
+        failed,  // the platform refused the position write: the window stands where it was
+    };
     void evaluateWindow(const AXUIElement& window);
-    void moveWindow(const AXUIElement& window, HostState& record, const Rect& frame,
-                    const BannerGeometry& geometry);
-    void restoreWindow(const AXUIElement& window, HostState& record);
+    MoveOutcome moveWindow(const AXUIElement& window, HostState& record, const Rect& frame,
+                           const BannerGeometry& geometry);
+    MoveOutcome restoreWindow(const AXUIElement& window, HostState& record);
     void restoreAllWindows();
     void rememberGeometry(const BannerGeometry& geometry);
+
+    // -- What the platform says against moving the observed process's banners.
+    // Re-reads the reason for the observed process, shows it (or the watching text) and,
+    // when the banners have become movable, evaluates every window afresh.
+    void reviewMovability();
+    const std::optional<std::string>& immovableReason() const { return immovableReason_; }
 
     // -- Diagnostics and menu actions.
     // Writes a summary and every window's tree to the debug log, whatever the switch says,
@@ -168,6 +182,12 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     void notify(Property property);
     void applyLaunchAtLogin();
     void registerNotification(const AXUIElement& element, std::string_view name);
+    // The status of an attached mover: the reason against moving, else the watching text.
+    // A reason reaches the error log once, not on every review.
+    void showAttachedStatus();
+    // Drops the records of windows that are where the daemon put them; records of windows
+    // whose restore failed stay, so that a later restore can still put them back.
+    void forgetWindowsInPlace();
 
     Desktop desktop_;
     DebugLog& log_;
@@ -180,11 +200,17 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     std::string status_{statusStarting};
 
     // Attachment: observer_, observedPID_ and appElement_ are all present or all absent.
+    // While detached, hosts_ holds only windows that may still be displaced (their restore
+    // failed) and observedWindows_ is empty.
     std::shared_ptr<AXObserver> observer_;
     std::optional<ProcessId> observedPID_;
     std::optional<AXUIElement> appElement_;
     HostMap hosts_;
     WindowSet observedWindows_;
+    // Why the observed process's banners cannot be moved; none while detached.
+    std::optional<std::string> immovableReason_;
+    std::string loggedReason_;
+    std::unique_ptr<SystemObserverToken> reasonObserver_;
 
     std::optional<TaskHandle> pendingEvaluation_;
     std::optional<TaskHandle> permissionTask_;

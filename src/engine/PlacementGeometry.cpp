@@ -56,6 +56,30 @@ std::optional<Screen> screenForFrame(Screens& screens, const Rect& frame) {
     return screens.mainScreen();
 }
 
+bool isPlausibleBannerGeometry(Screens& screens, const Rect& bannerRect,
+                               const BannerGeometry& geometry) {
+    const std::vector<Screen> list = screens.screens();
+    std::optional<Rect> home;
+    double homeArea = 0;
+    for (const Screen& screen : list) {
+        const Rect s = toTopLeftCoordinates(list, screen.frame);
+        const double area = intersectionArea(s, bannerRect);
+        if (area > homeArea) {
+            home = s;
+            homeArea = area;
+        }
+    }
+    if (!home) {
+        return false;
+    }
+    const auto within = [](double value, double limit) { return value >= 0 && value <= limit; };
+    const auto smaller = [](double value, double limit) { return value > 0 && value < limit; };
+    return within(geometry.insetFromRight, home->width()) &&
+           within(geometry.insetFromTop, home->height()) &&
+           smaller(geometry.size.width, home->width()) &&
+           smaller(geometry.size.height, home->height());
+}
+
 Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
                          const BannerGeometry& geometry, Placement placement,
                          const Rect& visibleFrame) {

@@ -34,6 +34,13 @@ Point naturalOriginForNewWindow(Screens& screens, const Rect& windowFrame);
 // one at all; else the main screen, which may be none.
 std::optional<Screen> screenForFrame(Screens& screens, const Rect& frame);
 
+// Whether a geometry learned from a banner at `bannerRect` (top-left space) can be true of a
+// banner on a screen: the banner overlaps a screen's frame, and on the screen it overlaps most
+// its insets lie between 0 and that screen's width and height and its size is positive and
+// smaller than the screen. Not a number fails every test.
+bool isPlausibleBannerGeometry(Screens& screens, const Rect& bannerRect,
+                               const BannerGeometry& geometry);
+
 // The host window origin that puts the banner described by `geometry` at `placement` within
 // `visibleFrame` (top-left space): 12 points from the left, right or bottom edge, centred in
 // the centre column and middle row, at its natural height (natural origin + inset) in the top

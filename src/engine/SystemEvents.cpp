@@ -25,6 +25,11 @@ void NotificationMover::installSystemObservers() {
             mover->handleScreenChange();
         }
     }));
+    reasonObserver_ = desktop_.bannerProcess.addReasonObserver([weak] {
+        if (auto mover = weak.lock()) {
+            mover->reviewMovability();
+        }
+    });
 }
 
 void NotificationMover::scheduleReattach() {
@@ -45,8 +50,9 @@ void NotificationMover::scheduleReattach() {
 
 void NotificationMover::handleScreenChange() {
     restoreAllWindows();
-    // Every window is new to the next evaluation, which takes its natural origin afresh.
-    hosts_.clear();
+    // Every window is new to the next evaluation, which takes its natural origin afresh;
+    // except a window still displaced, whose natural origin is the one place to put it back.
+    forgetWindowsInPlace();
     if (!appElement_) {
         return;
     }

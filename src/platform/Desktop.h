@@ -2,6 +2,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/ApplicationBundle.h"
+#include "platform/BannerProcessStatus.h"
 #include "platform/LoginItems.h"
 #include "platform/MainThreadScheduler.h"
 #include "platform/Screens.h"
@@ -29,6 +30,7 @@ struct Desktop {
     UserFolders& folders;
     MainThreadScheduler& scheduler;
     WallClock& clock;
+    BannerProcessStatus& bannerProcess;
 };
 
 }  // namespace quillmoor

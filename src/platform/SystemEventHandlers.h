@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 
+#include "platform/ChangeHandlers.h"
 #include "platform/Workspace.h"
 
 namespace quillmoor {
@@ -25,9 +27,7 @@ class SystemEventHandlers {
     int count(SystemEvent event) const;
 
   private:
-    struct Entries;
-    class Token;
-    std::shared_ptr<Entries> entries_;
+    std::map<SystemEvent, ChangeHandlers> handlers_;
 };
 
 }  // namespace quillmoor

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 
 #include "MoverFixture.h"
@@ -104,6 +106,66 @@ TEST_F(DebugLogTest, LogPathThatIsAFolderIsLeftAlone) {
     turnOnDebugLog();
     log.logDebug("dropped");
     EXPECT_TRUE(std::filesystem::is_directory(home.logFile()));
+}
+
+// Only a regular file of this user is written to; anything else at the path is refused and
+// said once, in the system log.
+TEST_F(DebugLogTest, LogPathThatIsNotARegularFileOfThisUserIsRefusedAndSaidOnce) {
+    const std::filesystem::path elsewhere = home.path() / "elsewhere.txt";
+    const std::filesystem::path path = home.logFile();
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"a link to a file", [&] { std::filesystem::create_symlink(elsewhere, path); },
+         "is a symbolic link"},
+        {"a link to nowhere yet",
+         [&] { std::filesystem::create_symlink(home.path() / "created-through-the-link", path); },
+         "is a symbolic link"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is a FIFO"},
+        {"a folder", [&] { std::filesystem::create_directories(path); }, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(elsewhere) << "not a log\n"; }
+        std::filesystem::remove_all(path);
+        c.make();
+        sim.systemLog.entries.clear();
+        DebugLog fresh{sim.systemLog, sim.folders, sim.workspace, sim.scheduler, sim.bundle};
+        fresh.setDebugLogActive(true);
+        fresh.logDebug("first");
+        fresh.logError("second");
+        fresh.revealLogFile();
+        std::ifstream in(elsewhere);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a log\n");
+        EXPECT_FALSE(std::filesystem::exists(home.path() / "created-through-the-link"));
+        std::vector<std::string> refusals;
+        for (const auto& e : sim.systemLog.entries) {
+            if (e.message.starts_with("the debug log")) {
+                EXPECT_EQ(e.level, LogLevel::error);
+                refusals.push_back(e.message);
+            }
+        }
+        EXPECT_EQ(refusals, std::vector<std::string>{"the debug log " + path.string() + " " +
+                                                     c.said + "; nothing is written to it"});
+    }
+}
+
+TEST_F(DebugLogTest, LogFileOfAnotherUserIsRefused) {
+    { std::ofstream(home.logFile()) << "theirs\n"; }
+    const uid_t other = ::geteuid() == 0 ? 65534 : 0;
+    if (::chown(home.logFile().c_str(), other, static_cast<gid_t>(-1)) != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    turnOnDebugLog();
+    log.logDebug("mine");
+    log.logDebug("mine again");
+    EXPECT_EQ(logFileText(), "theirs\n");
+    ASSERT_EQ(sim.systemLog.entries.size(), 3u);
+    EXPECT_EQ(sim.systemLog.entries[1].message,
+              "the debug log " + home.logFile().string() +
+                  " is owned by another user; nothing is written to it");
 }
 
 TEST_F(DebugLogTest, RevealMakesAnEmptyFileAndShowsIt) {

@@ -22,6 +22,7 @@ DAEMONS = {
         "/usr/lib/xfce4/notifyd/xfce4-notifyd",
     ],
     "mate-notification-daemon": ["/usr/lib/mate-notification-daemon/mate-notification-daemon"],
+    "dunst": ["/usr/bin/dunst"],
 }
 NOTIFICATIONS = "org.freedesktop.Notifications"
 DBUSMENU = "com.canonical.dbusmenu"

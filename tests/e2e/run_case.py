@@ -16,10 +16,14 @@ from desktop_session import (CaseFailure, Daemon, Quillmoor, TrayHost, check, en
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
 import instance_cases
 from tray_icons import case_tray_icons
+from status_cases import CASES as STATUS_CASES
 
 SCREEN = (0, 0, 1440, 900)
-WATCHING = "Watching Notification Center"
-NOT_RUNNING = "Notification Center is not running"
+NOT_RUNNING = "No notification daemon is running"
+
+
+def watching(name):
+    return f"Watching {name}"
 
 
 def say(text):
@@ -71,7 +75,7 @@ def case_placements(name, binary, visible=SCREEN):
     post("Placements", "where does this banner go?")
     natural = shown(daemon, 1)
     app = Quillmoor(binary, tray, placement="topRight")
-    check(app.wait_for_status(WATCHING), f"status {app.status()!r}")
+    check(app.wait_for_status(watching(name)), f"status {app.status()!r}")
     time.sleep(0.5)
     check(daemon.frames() == natural, f"top right moved the banner: {daemon.frames()}")
     check("moved window" not in app.log(), "top right logged a move")
@@ -143,14 +147,14 @@ def case_restart(name, binary):
     tray = TrayHost()
     daemon = Daemon(name).start()
     app = Quillmoor(binary, tray, placement="center")
-    check(app.wait_for_status(WATCHING), f"status {app.status()!r}")
+    check(app.wait_for_status(watching(name)), f"status {app.status()!r}")
     post("Before", "the daemon quits")
     lands(daemon, shown(daemon, 1), "center", SCREEN)
     daemon.stop()
     check(app.wait_for_status(NOT_RUNNING), f"status {app.status()!r} with no daemon")
     say(f"  daemon gone: {NOT_RUNNING}")
     second = Daemon(name).start()
-    check(app.wait_for_status(WATCHING), f"status {app.status()!r} after the restart")
+    check(app.wait_for_status(watching(name)), f"status {app.status()!r} after the restart")
     post("After", "the daemon came back")
     check(wait_until(lambda: len(second.frames()) == 1, 10), "the new daemon showed nothing")
     check(wait_until(lambda: f"attached to Notification Center pid {second.pid}" in app.log()),
@@ -164,7 +168,7 @@ def case_restart(name, binary):
         return len(frames) == 1 and near(frames[0][:2], landing("center", frames[0], SCREEN))
 
     check(wait_until(centred), f"the new daemon's banner is at {second.frames()}, not centred")
-    say(f"  daemon back: {WATCHING}, new banner centred")
+    say(f"  daemon back: {watching(name)}, new banner centred")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 
 
@@ -206,7 +210,8 @@ def case_stopped(name, binary):
     post("During the stop", "shown when the daemon goes on")
     # Quillmoor's own menu answers over the bus while the daemon does not.
     for _ in range(3):
-        check(app.status() == WATCHING, f"status {app.status()!r} while the daemon is stopped")
+        check(app.status() == watching(name),
+              f"status {app.status()!r} while the daemon is stopped")
         app.choose(label("center"))
         time.sleep(0.3)
     say("  daemon stopped: the menu answers and takes a new placement")
@@ -238,6 +243,7 @@ CASES = {
     "stopped": case_stopped,
     **instance_cases.CASES,
     "tray_icons": case_tray_icons,
+    **STATUS_CASES,
 }
 
 

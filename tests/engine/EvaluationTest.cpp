@@ -439,6 +439,62 @@ TEST_F(Evaluation, RefusedSetIsAnError) {
     EXPECT_NE(logFileText().find("Z ERROR setPosition failed: -25204\n"), std::string::npos);
 }
 
+TEST_F(Evaluation, RefusedMoveLearnsNothingUntilAMoveGoesThrough) {
+    moverWith(Placement::topCenter);
+    sim::SimElement& w = bannerWindow();
+    w.setPositionResult = ax::cannotComplete;
+    evaluate(w);
+    EXPECT_EQ(logLines(), (std::vector<LogLine>{
+                              debug("window 1040,25 400x300 is now banner 356x76 at 1068,25"),
+                              error("setPosition failed: -25204"),
+                          }));
+    EXPECT_FALSE(mover->cachedGeometry());
+    EXPECT_EQ(sim.settings.writesOf(bannerGeometryKey), 0);
+    EXPECT_FALSE(record(w)->isMoved);
+
+    w.setPositionResult = ax::success;
+    evaluate(w);
+    EXPECT_EQ(mover->cachedGeometry(), defaultBannerGeometry);
+    EXPECT_EQ(sim.settings.writesOf(bannerGeometryKey), 1);
+    EXPECT_TRUE(record(w)->isMoved);
+}
+
+TEST_F(Evaluation, GeometryOfABannerNotOnAScreenIsNotStored) {
+    // A second screen right of the first, (1440, −280, 1920, 1080) in the top-left space.
+    sim.screens.list.push_back(
+        Screen{Rect::make(1440, 100, 1920, 1080), Rect::make(1440, 100, 1920, 1080)});
+    const struct {
+        const char* name;
+        Rect window;
+        Rect banner;
+        bool stored;
+    } cases[] = {
+        {"on the first screen", hostFrame, bannerFrame, true},
+        {"on the second screen", Rect::make(2900, -280, 400, 300), Rect::make(2928, -280, 356, 76),
+         true},
+        {"right of every screen", Rect::make(4000, 25, 400, 300), Rect::make(4028, 25, 356, 76),
+         false},
+        {"below every screen", Rect::make(1040, 2000, 400, 300), Rect::make(1068, 2000, 356, 76),
+         false},
+        {"sticking out right of its window", hostFrame, Rect::make(1100, 25, 356, 76), false},
+        {"above its window", hostFrame, Rect::make(1068, 15, 356, 76), false},
+        {"inset from the right wider than the screen", Rect::make(-3000, 25, 5000, 300),
+         Rect::make(0, 25, 356, 76), false},
+        {"inset from the top taller than the screen", Rect::make(0, -1000, 400, 2000),
+         Rect::make(28, 100, 356, 76), false},
+        {"as large as the screen", Rect::make(0, 0, 1440, 900), Rect::make(0, 0, 1440, 900), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.settings.values.clear();
+        sim.settings.writes.clear();
+        moverWith(Placement::topRight);  // nothing moves: only what is learned counts here
+        evaluate(bannerWindow(c.window, c.banner));
+        EXPECT_EQ(sim.settings.writesOf(bannerGeometryKey), c.stored ? 1 : 0);
+        EXPECT_EQ(mover->cachedGeometry().has_value(), c.stored);
+    }
+}
+
 TEST_F(Evaluation, PointValueThatCannotBeMadeIsFailure) {
     moverWith(Placement::topCenter, /*debugLogging=*/false);
     sim::SimElement& w = emptyWindow();

@@ -93,5 +93,27 @@ TEST_F(MoverModel, StoredGeometryIsDecodedOrSilentlyIgnored) {
     EXPECT_EQ(std::get<std::vector<std::uint8_t>>(sim.settings.values["bannerGeometry"]), badBytes);
 }
 
+TEST_F(MoverModel, OversizedStoredGeometryIsNotParsedAndIsLogged) {
+    // Ten megabytes of unterminated brackets: parsing them would take seconds and gigabytes.
+    const std::vector<std::uint8_t> huge(10 * 1024 * 1024, '[');
+    sim.settings.values["bannerGeometry"] = huge;
+    sim.settings.values["debugLoggingEnabled"] = true;
+    EXPECT_FALSE(makeMover().cachedGeometry());
+    ASSERT_EQ(sim.systemLog.entries.size(), 1u);
+    EXPECT_EQ(sim.systemLog.entries[0].level, LogLevel::error);
+    EXPECT_EQ(sim.systemLog.entries[0].message,
+              "ignored the stored bannerGeometry: 10485760 bytes, more than the 4096 a geometry "
+              "could take; it is corrupt");
+    EXPECT_NE(logFileText().find("ERROR ignored the stored bannerGeometry"), std::string::npos);
+    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(sim.settings.values["bannerGeometry"]).size(),
+              huge.size());  // left as it is
+
+    // At the bound it is still read.
+    std::string padded = R"({"insetFromRight":20,"insetFromTop":4,"size":[300,60]})";
+    padded.resize(4096, ' ');
+    sim.settings.values["bannerGeometry"] = std::vector<std::uint8_t>(padded.begin(), padded.end());
+    EXPECT_EQ(makeMover().cachedGeometry(), (BannerGeometry{20, 4, Size{300, 60}}));
+}
+
 }  // namespace
 }  // namespace quillmoor

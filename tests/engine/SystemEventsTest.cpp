@@ -97,5 +97,51 @@ TEST_F(SystemEvents, ScreenChangePutsWindowsBackThenTreatsThemAsNew) {
     EXPECT_EQ(sim.scheduler.pendingTimers(), 0u);  // no rescan series of its own
 }
 
+// A window whose restore failed is still displaced: whatever rescans it next, its record keeps
+// the place the daemon gave it, so that the next restore can put it back there.
+TEST_F(SystemEvents, WindowWhoseRestoreFailedGoesBackAtTopRightAfterAScreenChange) {
+    auto& window = addBannerWindow();
+    startedMover();
+    advance(2000);
+    ASSERT_EQ(window.position, topCenterOrigin);
+    window.setPositionResult = ax::cannotComplete;
+    sim.workspace.emit(SystemEvent::screenParametersChanged);
+    ASSERT_EQ(window.position, topCenterOrigin);
+    EXPECT_EQ(mover->hosts().at(element(window)).naturalOrigin, systemFrame.origin);
+
+    window.setPositionResult = ax::success;
+    mover->setPlacement(Placement::topRight);
+    EXPECT_EQ(window.position, systemFrame.origin);
+}
+
+TEST_F(SystemEvents, WindowWhoseRestoreFailedGoesBackAtQuitAfterAWake) {
+    auto& window = addBannerWindow();
+    startedMover();
+    advance(2000);
+    window.setPositionResult = ax::cannotComplete;
+    sim.workspace.emit(SystemEvent::didWake);
+    advance(2000);  // the forced re-attach could not put it back
+    ASSERT_EQ(window.position, topCenterOrigin);
+    expectInvariants();
+
+    window.setPositionResult = ax::success;
+    mover->stop();
+    EXPECT_EQ(window.position, systemFrame.origin);
+    EXPECT_TRUE(mover->hosts().empty());
+}
+
+TEST_F(SystemEvents, RecordOfAWindowThatIsGoneIsDroppedAtTheNextRestore) {
+    auto& window = addBannerWindow();
+    startedMover();
+    window.setPositionResult = ax::cannotComplete;
+    sim.quitNotificationCenter();
+    sim.workspace.emit(SystemEvent::applicationTerminated);
+    ASSERT_EQ(mover->hosts().size(), 1u);  // detached, still displaced
+    expectInvariants();
+    ax.removeWindow(app, window);
+    sim.workspace.emit(SystemEvent::screenParametersChanged);
+    EXPECT_TRUE(mover->hosts().empty());
+}
+
 }  // namespace
 }  // namespace quillmoor

@@ -36,15 +36,18 @@ class NotificationCenterFixture : public MoverFixture {
         sim.scheduler.advanceBy(std::chrono::milliseconds{milliseconds});
     }
 
-    // Attached: observer, pid and application element all present; detached: all absent and
-    // no window tracked.
+    // Attached: observer, pid and application element all present; detached: all absent, no
+    // window observed, and no window tracked but those still displaced.
     void expectInvariants() const {
         const bool attached = mover->hasObserver();
         EXPECT_EQ(mover->observedPID().has_value(), attached);
         EXPECT_EQ(mover->appElement().has_value(), attached);
         if (!attached) {
-            EXPECT_TRUE(mover->hosts().empty());
+            for (const auto& [window, record] : mover->hosts()) {
+                EXPECT_TRUE(record.isMoved);
+            }
             EXPECT_TRUE(mover->observedWindows().empty());
+            EXPECT_FALSE(mover->immovableReason());
         }
     }
 };

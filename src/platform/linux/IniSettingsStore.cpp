@@ -1,5 +1,8 @@
 #include "platform/linux/IniSettingsStore.h"
 
+#include <string>
+#include <system_error>
+
 #include "platform/linux/XdgPaths.h"
 
 namespace quillmoor::linuxdesktop {
@@ -19,13 +22,47 @@ std::filesystem::path IniSettingsStore::defaultPath() {
 }
 
 IniSettingsStore::IniSettingsStore(std::filesystem::path path, const DiagnosticSink& diagnostics)
-    : path_(std::move(path)),
-      diagnostics_(diagnostics),
-      settings_(std::make_unique<QSettings>(QString::fromStdString(path_.string()),
-                                            QSettings::IniFormat)) {}
+    : path_(std::move(path)), diagnostics_(diagnostics) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path_, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        refusal_ = "is not a regular file";
+    } else if (const auto size = std::filesystem::file_size(path_, error);
+               !error && size > maxFileBytes) {
+        refusal_ = "holds " + std::to_string(size) + " bytes, more than the " +
+                   std::to_string(maxFileBytes) + " a settings file of Quillmoor can take";
+    }
+    if (refusal_.empty()) {
+        settings_ = std::make_unique<QSettings>(QString::fromStdString(path_.string()),
+                                                QSettings::IniFormat);
+    }
+}
+
+QVariant IniSettingsStore::value(std::string_view key) {
+    // Told at the first use rather than at construction, when the sink may not be set yet.
+    if (!refusal_.empty()) {
+        if (diagnostics_) {
+            diagnostics_(LogLevel::error, "the settings file " + path_.string() + " " + refusal_ +
+                                              "; it is left as it is, unread, and settings "
+                                              "last until Quillmoor quits");
+        }
+        refusal_.clear();
+    }
+    return settings_ ? settings_->value(keyOf(key)) : memory_.value(keyOf(key));
+}
+
+void IniSettingsStore::setValue(std::string_view key, const QVariant& value) {
+    static_cast<void>(this->value(key));  // reports a refused file first
+    if (!settings_) {
+        memory_.insert(keyOf(key), value);
+        return;
+    }
+    settings_->setValue(keyOf(key), value);
+    save();
+}
 
 std::optional<std::string> IniSettingsStore::string(std::string_view key) {
-    const QVariant value = settings_->value(keyOf(key));
+    const QVariant value = this->value(key);
     // Values written during this run keep their type; values read from the file are text.
     if (value.typeId() != QMetaType::QString || isBoolText(value.toString())) {
         return std::nullopt;
@@ -34,7 +71,7 @@ std::optional<std::string> IniSettingsStore::string(std::string_view key) {
 }
 
 std::optional<bool> IniSettingsStore::boolean(std::string_view key) {
-    const QVariant value = settings_->value(keyOf(key));
+    const QVariant value = this->value(key);
     if (value.typeId() == QMetaType::Bool) {
         return value.toBool();
     }
@@ -45,7 +82,7 @@ std::optional<bool> IniSettingsStore::boolean(std::string_view key) {
 }
 
 std::optional<std::vector<std::uint8_t>> IniSettingsStore::data(std::string_view key) {
-    const QVariant value = settings_->value(keyOf(key));
+    const QVariant value = this->value(key);
     if (value.typeId() != QMetaType::QByteArray) {
         return std::nullopt;
     }
@@ -54,19 +91,16 @@ std::optional<std::vector<std::uint8_t>> IniSettingsStore::data(std::string_view
 }
 
 void IniSettingsStore::setString(std::string_view key, const std::string& value) {
-    settings_->setValue(keyOf(key), QString::fromStdString(value));
-    save();
+    setValue(key, QString::fromStdString(value));
 }
 
 void IniSettingsStore::setBool(std::string_view key, bool value) {
-    settings_->setValue(keyOf(key), value);
-    save();
+    setValue(key, value);
 }
 
 void IniSettingsStore::setData(std::string_view key, const std::vector<std::uint8_t>& value) {
-    settings_->setValue(keyOf(key), QByteArray(reinterpret_cast<const char*>(value.data()),
-                                               static_cast<qsizetype>(value.size())));
-    save();
+    setValue(key, QByteArray(reinterpret_cast<const char*>(value.data()),
+                             static_cast<qsizetype>(value.size())));
 }
 
 void IniSettingsStore::save() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSettings>
+#include <QVariantMap>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -21,8 +23,16 @@ namespace quillmoor::linuxdesktop {
 // text, so a string that reads "true" or "false" comes back as a bool after a restart (no key
 // of the program holds such a string). Each write is saved at once; a file that cannot be
 // written keeps the value for this run and reports the failure once.
+//
+// QSettings reads the whole file before answering anything, at about a second per ten
+// megabytes. The program's file holds a few short lines, so a file larger than
+// maxFileBytes, or anything at the path that is not a regular file, is corrupt: it is left
+// as it is, unread and never written, every setting reads as missing, writes last for this
+// run, and the first use reports it once.
 class IniSettingsStore final : public SettingsStore {
   public:
+    static constexpr std::uintmax_t maxFileBytes = 1024 * 1024;
+
     // The default file.
     static std::filesystem::path defaultPath();
 
@@ -38,11 +48,16 @@ class IniSettingsStore final : public SettingsStore {
     void setData(std::string_view key, const std::vector<std::uint8_t>& value) override;
 
   private:
+    QVariant value(std::string_view key);
+    void setValue(std::string_view key, const QVariant& value);
     void save();
 
     std::filesystem::path path_;
     const DiagnosticSink& diagnostics_;
+    // None while the file is refused; the settings of this run are then kept in memory_.
     std::unique_ptr<QSettings> settings_;
+    QVariantMap memory_;
+    std::string refusal_;  // why the file is refused, until reported
     bool reportedFailure_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxDesktop.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace quillmoor::linuxdesktop {
 
@@ -9,6 +10,15 @@ std::filesystem::path runningExecutable() {
     const QString path = QCoreApplication::applicationFilePath();
     return XdgAutostart::programToStart(path.isEmpty() ? std::string("quillmoor")
                                                        : path.toStdString());
+}
+LinuxBannerStatus::Probes statusProbes(AtspiClient& client) {
+    LinuxBannerStatus::Probes probes;
+    probes.qtPlatform = QGuiApplication::platformName().toStdString();
+    probes.waylandSession = inWaylandSession();
+    probes.onAccessibilityBus = [&client](ProcessId pid) {
+        return static_cast<bool>(client.applicationForProcess(pid));
+    };
+    return probes;
 }
 }  // namespace
 
@@ -28,8 +38,10 @@ LinuxDesktop::LinuxDesktop(Options options)
       notifications_(std::make_unique<DBusNotificationCenter>()),
       bundle_(std::make_unique<LinuxBundle>(std::move(options.info))),
       folders_(std::make_unique<XdgUserFolders>()),
+      bannerStatus_(
+          std::make_unique<LinuxBannerStatus>(*scheduler_, statusProbes(*client_), diagnostics_)),
       desktop_{*accessibility_, *workspace_, *screens_, *settings_,  *loginItems_, *notifications_,
-               *systemLog_,     *bundle_,    *folders_, *scheduler_, *scheduler_} {
+               *systemLog_,     *bundle_,    *folders_, *scheduler_, *scheduler_,  *bannerStatus_} {
     setDiagnostics(nullptr);
     client_->setDiagnostics([this](LogLevel level, const std::string& message) {
         if (diagnostics_) {

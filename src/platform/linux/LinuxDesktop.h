@@ -10,6 +10,7 @@
 #include "platform/linux/IniSettingsStore.h"
 #include "platform/linux/JournalSystemLog.h"
 #include "platform/linux/LinuxAccessibility.h"
+#include "platform/linux/LinuxBannerStatus.h"
 #include "platform/linux/LinuxBundle.h"
 #include "platform/linux/LinuxWorkspace.h"
 #include "platform/linux/QtMainThreadScheduler.h"
@@ -24,7 +25,8 @@ namespace quillmoor::linuxdesktop {
 // it until everything that was given the Desktop is gone.
 //
 // Wayland sessions do not let one client move another's windows; this is for X11 (Qt's xcb
-// platform).
+// platform). Elsewhere, and for daemons whose banners cannot be moved, the status says so
+// (LinuxBannerStatus).
 class LinuxDesktop {
   public:
     struct Options {
@@ -52,6 +54,9 @@ class LinuxDesktop {
     LinuxWorkspace& workspace() { return *workspace_; }
     QtScreens& screens() { return *screens_; }
     IniSettingsStore& settings() { return *settings_; }
+    // The status texts, and where the accessibility layer reports how moves of a daemon's
+    // banners went (setBannerMoves).
+    LinuxBannerStatus& bannerStatus() { return *bannerStatus_; }
     XdgAutostart& loginItems() { return *loginItems_; }
     QtMainThreadScheduler& scheduler() { return *scheduler_; }
 
@@ -70,6 +75,7 @@ class LinuxDesktop {
     std::unique_ptr<DBusNotificationCenter> notifications_;
     std::unique_ptr<LinuxBundle> bundle_;
     std::unique_ptr<XdgUserFolders> folders_;
+    std::unique_ptr<LinuxBannerStatus> bannerStatus_;
     Desktop desktop_;
 };
 

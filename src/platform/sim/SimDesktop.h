@@ -5,6 +5,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimBannerProcessStatus.h"
 #include "platform/sim/SimScheduler.h"
 #include "platform/sim/SimServices.h"
 
@@ -37,6 +38,7 @@ class SimDesktop {
     SimSystemLog systemLog;
     SimBundle bundle;
     SimFolders folders;
+    SimBannerProcessStatus bannerProcess;
 
   private:
     Desktop desktop_;

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "DesktopFixture.h"
+#include "diagnostics/DebugLog.h"
+#include "engine/NotificationMover.h"
 
 namespace quillmoor::linuxdesktop::testing {
 namespace {
@@ -24,6 +26,18 @@ TEST_F(NoAccessibilityBusTest, AccessIsMissingAndNothingCanBeObserved) {
     EXPECT_EQ(observer.value, nullptr);
     // The daemon is still listed: the engine tells "not trusted" from "not running".
     EXPECT_EQ(layer->desktop().workspace.runningApplications().size(), 1u);
+}
+
+TEST_F(NoAccessibilityBusTest, StatusSaysTheBusIsMissingAndHowToGetIt) {
+    Daemon daemon("xfce4-notifyd");
+    ASSERT_TRUE(daemon.start());
+    const Desktop& desktop = layer->desktop();
+    DebugLog log{desktop.systemLog, desktop.folders, desktop.workspace, desktop.clock,
+                 desktop.bundle};
+    const auto mover = NotificationMover::create(desktop, log);
+    mover->start();
+    EXPECT_EQ(mover->status(), "No accessibility bus: install at-spi2-core");
+    mover->stop();
 }
 
 }  // namespace

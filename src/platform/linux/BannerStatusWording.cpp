@@ -1,0 +1,57 @@
+#include "platform/linux/BannerStatusWording.h"
+
+#include "platform/linux/KnownDaemons.h"
+
+namespace quillmoor::linuxdesktop::wording {
+
+std::string accessRequired() {
+    return "No accessibility bus: install at-spi2-core";
+}
+
+std::string notRunning() {
+    return "No notification daemon is running";
+}
+
+std::string observerFailed(std::string_view name) {
+    return "Could not observe " + std::string(name);
+}
+
+std::string watching(std::string_view name) {
+    return "Watching " + std::string(name);
+}
+
+std::optional<std::string> immovable(std::string_view name, BannerObstacle obstacle,
+                                     std::string_view qtPlatform) {
+    const std::string daemon(name);
+    std::string fact;
+    switch (obstacle) {
+        case BannerObstacle::none:
+            return std::nullopt;
+        case BannerObstacle::notX11:
+            fact = "No X11 display (Qt platform " + std::string(qtPlatform) + "): " + daemon +
+                   "'s banners cannot be moved";
+            break;
+        case BannerObstacle::wayland:
+            fact = "Wayland session: no program may move " + daemon + "'s banners";
+            break;
+        case BannerObstacle::notOnAccessibilityBus:
+            fact = daemon + " is not on the accessibility bus, so its banners cannot be moved";
+            break;
+        case BannerObstacle::refusesMoves:
+            fact = daemon + " refuses to have its banners moved";
+            break;
+        case BannerObstacle::drawnInShell:
+            fact = daemon + " draws its banners inside its shell, so they cannot be moved";
+            break;
+        case BannerObstacle::movesIneffective:
+            fact = daemon + "'s banners do not move when asked";
+            break;
+    }
+    const KnownDaemon* known = knownDaemon(name);
+    if (known == nullptr || known->placement.empty()) {
+        return fact;
+    }
+    return fact + "; " + std::string(known->placement);
+}
+
+}  // namespace quillmoor::linuxdesktop::wording

@@ -1,0 +1,150 @@
+#include "platform/linux/LinuxBannerStatus.h"
+
+#include "platform/linux/KnownDaemons.h"
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+BannerObstacle obstacleOfKnown(DaemonBanners banners) {
+    switch (banners) {
+        case DaemonBanners::movable:
+            break;
+        case DaemonBanners::notOnAccessibilityBus:
+            return BannerObstacle::notOnAccessibilityBus;
+        case DaemonBanners::refuseMoves:
+            return BannerObstacle::refusesMoves;
+        case DaemonBanners::drawnInShell:
+            return BannerObstacle::drawnInShell;
+    }
+    return BannerObstacle::none;
+}
+}  // namespace
+
+LinuxBannerStatus::LinuxBannerStatus(MainThreadScheduler& scheduler, Probes probes,
+                                     const DiagnosticSink& diagnostics)
+    : scheduler_(scheduler), probes_(std::move(probes)), diagnostics_(diagnostics) {}
+
+LinuxBannerStatus::~LinuxBannerStatus() {
+    for (const auto& [pid, check] : busChecks_) {
+        if (check.timer) {
+            scheduler_.cancel(*check.timer);
+        }
+    }
+    if (pendingPost_) {
+        scheduler_.cancel(*pendingPost_);
+    }
+}
+
+void LinuxBannerStatus::setBannerMoves(ProcessId pid, BannerMoves moves) {
+    const auto it = moves_.find(pid);
+    const BannerMoves before = it == moves_.end() ? BannerMoves::takeEffect : it->second;
+    if (moves == before) {
+        return;
+    }
+    if (moves == BannerMoves::takeEffect) {
+        moves_.erase(pid);
+    } else {
+        moves_[pid] = moves;
+    }
+    changed();
+}
+
+void LinuxBannerStatus::setBannersImmovable(ProcessId pid, bool immovable) {
+    setBannerMoves(pid, immovable ? BannerMoves::refused : BannerMoves::takeEffect);
+}
+
+BannerObstacle LinuxBannerStatus::obstacle(ProcessId pid) {
+    if (probes_.qtPlatform.starts_with("wayland")) {
+        return BannerObstacle::wayland;
+    }
+    if (probes_.qtPlatform != "xcb") {
+        return BannerObstacle::notX11;
+    }
+    if (isWaylandClient(probes_.environment(pid), probes_.waylandSession)) {
+        return BannerObstacle::wayland;
+    }
+    const KnownDaemon* known = knownDaemon(nameOf(pid));
+    if (known != nullptr && known->banners != DaemonBanners::movable) {
+        return obstacleOfKnown(known->banners);
+    }
+    if (const auto it = moves_.find(pid); it != moves_.end()) {
+        return it->second == BannerMoves::refused ? BannerObstacle::refusesMoves
+                                                  : BannerObstacle::movesIneffective;
+    }
+    if (known != nullptr) {
+        return BannerObstacle::none;  // known to show its banners on the bus, if late
+    }
+    auto check = busChecks_.find(pid);
+    if (check == busChecks_.end()) {
+        busChecks_.emplace(pid, BusCheck{});
+        checkBus(pid, busGrace);
+        return BannerObstacle::none;
+    }
+    return check->second.onBus ? BannerObstacle::none : BannerObstacle::notOnAccessibilityBus;
+}
+
+void LinuxBannerStatus::checkBus(ProcessId pid, Milliseconds delay) {
+    busChecks_[pid].timer = scheduler_.runAfter(delay, [this, pid] {
+        BusCheck& check = busChecks_[pid];
+        check.timer.reset();
+        if (processIsGone(pid)) {
+            busChecks_.erase(pid);
+            return;
+        }
+        const bool onBus = probes_.onAccessibilityBus && probes_.onAccessibilityBus(pid);
+        if (onBus != check.onBus) {
+            check.onBus = onBus;
+            changed();
+        }
+        if (!onBus) {
+            checkBus(pid, busRecheck);
+        }
+    });
+}
+
+void LinuxBannerStatus::changed() {
+    if (pendingPost_) {
+        return;
+    }
+    pendingPost_ = scheduler_.runAfter(Milliseconds{0}, [this] {
+        pendingPost_.reset();
+        observers_.post();
+    });
+}
+
+std::string LinuxBannerStatus::nameOf(ProcessId pid) {
+    return probes_.name(pid).value_or(std::string(unnamedDaemon));
+}
+
+std::string LinuxBannerStatus::accessRequiredText() {
+    if (!reportedNoBus_ && diagnostics_) {
+        diagnostics_(LogLevel::error,
+                     "no accessibility bus answers, so no notification daemon can be seen; "
+                     "install at-spi2-core");
+    }
+    reportedNoBus_ = true;
+    return wording::accessRequired();
+}
+
+std::string LinuxBannerStatus::notRunningText() {
+    return wording::notRunning();
+}
+
+std::string LinuxBannerStatus::observerFailedText(ProcessId pid) {
+    return wording::observerFailed(nameOf(pid));
+}
+
+std::string LinuxBannerStatus::watchingText(ProcessId pid) {
+    return wording::watching(nameOf(pid));
+}
+
+std::optional<std::string> LinuxBannerStatus::immovableReason(ProcessId pid) {
+    return wording::immovable(nameOf(pid), obstacle(pid), probes_.qtPlatform);
+}
+
+std::unique_ptr<SystemObserverToken> LinuxBannerStatus::addReasonObserver(
+    std::function<void()> handler) {
+    return observers_.add(std::move(handler));
+}
+
+}  // namespace quillmoor::linuxdesktop

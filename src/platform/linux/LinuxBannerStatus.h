@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/BannerProcessStatus.h"
+#include "platform/ChangeHandlers.h"
+#include "platform/MainThreadScheduler.h"
+#include "platform/linux/BannerStatusWording.h"
+#include "platform/linux/DaemonProcess.h"
+#include "platform/linux/Diagnostics.h"
+
+namespace quillmoor::linuxdesktop {
+
+// How the position sets on a daemon's banners have gone, as the accessibility layer saw them.
+enum class BannerMoves {
+    takeEffect,
+    refused,      // the set returned an error
+    ineffective,  // the set succeeded and the banner did not move
+};
+
+// The status texts of a Linux desktop and what stands in the way of moving a daemon's
+// banners. A daemon is named by its process name. Its banners cannot be moved, in this
+// order of precedence, when
+//   - this program is not an X11 client (its Qt platform is not xcb), or the daemon is a
+//     Wayland client (judged from its environment, else from the session);
+//   - the daemon is known to keep its banners from being moved (KnownDaemons);
+//   - the accessibility layer reported its moves refused or without effect
+//     (setBannerMoves);
+//   - a daemon not in the table has not shown up on the accessibility bus `busGrace` after
+//     it was first asked about. Checked again every `busRecheck` until it shows up.
+// Reason observers are called through the scheduler, never from inside a call.
+class LinuxBannerStatus final : public BannerProcessStatus {
+  public:
+    struct Probes {
+        std::string qtPlatform;  // QGuiApplication::platformName()
+        bool waylandSession = false;
+        std::function<std::optional<std::string>(ProcessId)> name = processName;
+        std::function<std::optional<Environment>(ProcessId)> environment = processEnvironment;
+        // Whether the process has an application on the accessibility bus; a short call.
+        std::function<bool(ProcessId)> onAccessibilityBus;
+    };
+
+    static constexpr Milliseconds busGrace{3000};
+    static constexpr Milliseconds busRecheck{5000};
+
+    // The missing accessibility bus is told to `diagnostics` once, as an error.
+    LinuxBannerStatus(MainThreadScheduler& scheduler, Probes probes,
+                      const DiagnosticSink& diagnostics);
+    ~LinuxBannerStatus() override;
+    LinuxBannerStatus(const LinuxBannerStatus&) = delete;
+    LinuxBannerStatus& operator=(const LinuxBannerStatus&) = delete;
+
+    // The accessibility layer's finding about moving the banners of process `pid`: connect
+    // its movability report here.
+    void setBannerMoves(ProcessId pid, BannerMoves moves);
+    // The same for a layer that only tells whether moves are refused or without effect.
+    void setBannersImmovable(ProcessId pid, bool immovable);
+
+    // What stands in the way of moving the banners of process `pid` now.
+    BannerObstacle obstacle(ProcessId pid);
+
+    std::string accessRequiredText() override;
+    std::string notRunningText() override;
+    std::string observerFailedText(ProcessId pid) override;
+    std::string watchingText(ProcessId pid) override;
+    std::optional<std::string> immovableReason(ProcessId pid) override;
+    std::unique_ptr<SystemObserverToken> addReasonObserver(std::function<void()> handler) override;
+
+  private:
+    struct BusCheck {
+        bool onBus = true;  // assumed until a check says otherwise
+        std::optional<MainThreadScheduler::TimerId> timer;
+    };
+    std::string nameOf(ProcessId pid);
+    void checkBus(ProcessId pid, Milliseconds delay);
+    void changed();
+
+    MainThreadScheduler& scheduler_;
+    Probes probes_;
+    const DiagnosticSink& diagnostics_;
+    bool reportedNoBus_ = false;
+    std::map<ProcessId, BannerMoves> moves_;
+    std::map<ProcessId, BusCheck> busChecks_;
+    std::optional<MainThreadScheduler::TimerId> pendingPost_;
+    ChangeHandlers observers_;
+};
+
+}  // namespace quillmoor::linuxdesktop
