@@ -21,7 +21,12 @@ class NoWorkspace final : public Workspace {
         return nullptr;
     }
     bool openURL(const std::string&) override { return false; }
-    void activateFileViewerSelecting(const std::vector<std::filesystem::path>&) override {}
+    void activateFileViewerSelecting(const std::vector<std::filesystem::path>&,
+                                     FileViewerCompletion done) override {
+        if (done) {
+            done(false);
+        }
+    }
 };
 
 class SystemClock final : public WallClock {

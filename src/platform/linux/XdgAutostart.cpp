@@ -42,7 +42,8 @@ bool switchedOff(const QString& text) {
 }  // namespace
 
 std::filesystem::path XdgAutostart::defaultEntryPath() {
-    return configHome() / "autostart" / (std::string(applicationId) + ".desktop");
+    // The name earlier versions wrote: an entry users already have keeps working.
+    return configHome() / "autostart" / "quillmoor.desktop";
 }
 
 XdgAutostart::XdgAutostart(std::filesystem::path entry, std::filesystem::path executable)

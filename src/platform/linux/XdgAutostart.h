@@ -8,7 +8,7 @@
 namespace quillmoor::linuxdesktop {
 
 // Launch at login as an XDG autostart entry, by default
-// $XDG_CONFIG_HOME/autostart/app.vellacott.Quillmoor.desktop, that starts `executable`. The
+// $XDG_CONFIG_HOME/autostart/quillmoor.desktop, that starts `executable`. The
 // status is enabled while the entry is there and the desktop has not switched it off: the
 // session settings of the desktops switch an entry off with Hidden=true (all of them) or
 // X-GNOME-Autostart-enabled=false (GNOME, Xfce, MATE, Cinnamon) instead of removing it.

@@ -67,7 +67,7 @@ TEST_F(ServicesTest, SettingsThatCannotBeSavedLastForTheRunAndAreReportedOnce) {
 }
 
 std::filesystem::path autostartEntry() {
-    return fromEnvironment("XDG_CONFIG_HOME") / "autostart" / "app.vellacott.Quillmoor.desktop";
+    return fromEnvironment("XDG_CONFIG_HOME") / "autostart" / "quillmoor.desktop";
 }
 
 TEST_F(ServicesTest, LaunchAtLoginIsAValidAutostartEntryThatStartsTheProgram) {
@@ -163,7 +163,7 @@ TEST_F(ServicesTest, AutostartFailuresCarryADescription) {
     const auto blocker = fromEnvironment("XDG_CONFIG_HOME") / "blocker";
     std::ofstream(blocker) << "a file where a folder should be";
     LinuxDesktop::Options options;
-    options.autostartEntry = blocker / "autostart" / "app.vellacott.Quillmoor.desktop";
+    options.autostartEntry = blocker / "autostart" / "quillmoor.desktop";
     remake(options);
     const LoginItemResult result = layer->desktop().loginItems.registerApp();
     ASSERT_FALSE(result.ok());
