@@ -330,7 +330,8 @@ CallResult<bool> AtspiClient::setPosition(AtspiAccessible* accessible, Point roo
     const gboolean moved = atspi_component_set_position(
         component.get(), static_cast<gint>(std::lround(root.x)),
         static_cast<gint>(std::lround(root.y)), ATSPI_COORD_TYPE_SCREEN, error.out());
-    return {finish(pid, started, error, !moved), moved != FALSE};
+    // FALSE without an error is the daemon's answer that it cannot move the window.
+    return {finish(pid, started, error, false), moved != FALSE};
 }
 
 }  // namespace quillmoor::linuxdesktop

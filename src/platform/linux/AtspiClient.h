@@ -80,6 +80,7 @@ class AtspiClient {
     CallResult<std::string> accessibleId(AtspiAccessible* accessible, ProcessId pid);
     // Screen (root-window) coordinates.
     CallResult<Rect> extents(AtspiAccessible* accessible, ProcessId pid);
+    // ok and false: the daemon answered that the window cannot be moved (Qt does so).
     CallResult<bool> setPosition(AtspiAccessible* accessible, Point root, ProcessId pid);
 
     // Whether calls into the process are paused now.

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "DesktopFixture.h"
@@ -27,6 +28,10 @@ std::vector<Rect> sorted(std::vector<Rect> frames) {
         return std::pair(a.origin.y, a.origin.x) < std::pair(b.origin.y, b.origin.x);
     });
     return frames;
+}
+
+bool framesBecome(ProcessId pid, const std::vector<Rect>& expected) {
+    return waitUntil([&] { return sorted(daemonWindowFrames(pid)) == expected; });
 }
 
 std::vector<Rect> shifted(const std::vector<Rect>& frames, double dx, double dy) {
@@ -62,10 +67,6 @@ class DaemonTest : public LinuxDesktopTest, public ::testing::WithParamInterface
         const auto windows = readElementArrayAttribute(ax(), application(), ax::windows);
         EXPECT_EQ(windows.size(), 1u);
         return windows.empty() ? AXUIElement() : windows.front();
-    }
-
-    bool framesBecome(const std::vector<Rect>& expected) {
-        return waitUntil([&] { return sorted(daemonWindowFrames(daemon.pid())) == expected; });
     }
 
     Accessibility& ax() { return layer->desktop().accessibility; }
@@ -111,11 +112,11 @@ TEST_P(DaemonTest, MovingTheHostMovesEveryBannerByTheSameAmount) {
     ASSERT_EQ(ax().isAttributeSettable(host, ax::position).value, true);
 
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-300, 400}}), ax::success);
-    EXPECT_TRUE(framesBecome(shifted(frames, -300, 400)));
+    EXPECT_TRUE(framesBecome(daemon.pid(), shifted(frames, -300, 400)));
     EXPECT_EQ(readPosition(ax(), host), (Point{-300, 400}));
 
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
-    EXPECT_TRUE(framesBecome(frames));
+    EXPECT_TRUE(framesBecome(daemon.pid(), frames));
 }
 
 TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
@@ -203,7 +204,8 @@ class MateTest : public LinuxDesktopTest {
 };
 
 // mate-notification-daemon re-stacks every banner when one closes, without any event for
-// the moves; the banners must stay together on the moved host.
+// the moves; the banners must stay together on the moved host, placed again from the
+// stack's new union with the edge nearest the screen's edge kept (here the bottom).
 TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     ASSERT_TRUE(daemon.start());
     Accessibility& ax = layer->desktop().accessibility;
@@ -214,17 +216,29 @@ TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     postBanner("Short", "closes soon", 2000);
     postBanner("Long 2", "stays", 20000);
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 3; }));
+    const auto three = sorted(daemonWindowFrames(daemon.pid()));
     const AXUIElement host =
         readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows).at(0);
     ASSERT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-400, 500}}), ax::success);
+    ASSERT_TRUE(framesBecome(daemon.pid(), shifted(three, -400, 500)));
+    const double bottom = unionOf(daemonWindowFrames(daemon.pid())).maxY();
 
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 2; }, 5s));
-    pump(300ms);
-    const auto moved = sorted(daemonWindowFrames(daemon.pid()));
+    std::optional<Point> offset;
+    std::vector<Rect> moved;
+    EXPECT_TRUE(waitUntil([&] {
+        moved = sorted(daemonWindowFrames(daemon.pid()));
+        offset = readPosition(ax, host);
+        return moved.size() == 2 && std::abs(unionOf(moved).maxY() - bottom) < 1;
+    })) << "the stack's bottom moved from "
+        << bottom;
+    ASSERT_TRUE(offset);
     ASSERT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
-    pump(300ms);
-    const auto natural = sorted(daemonWindowFrames(daemon.pid()));
-    EXPECT_EQ(moved, shifted(natural, -400, 500));
+    std::vector<Rect> natural;
+    ASSERT_TRUE(waitUntil([&] {
+        natural = sorted(daemonWindowFrames(daemon.pid()));
+        return natural.size() == 2 && natural == shifted(moved, -offset->x, -offset->y);
+    })) << "the moved banners were not one stack";
     EXPECT_LT(natural[0].maxY(), natural[1].minY() + 1) << "the daemon's stack overlaps";
 }
 
