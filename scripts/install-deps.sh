@@ -7,11 +7,13 @@ packages=(
     # build
     cmake g++ make pkg-config git
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-svg-dev libgl-dev libatspi2.0-dev libsystemd-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libatspi2.0-dev libsystemd-dev libxcb1-dev
     # a desktop to run and test on: X server, buses, accessibility, notification daemons
     xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
     notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin
-    x11-xserver-utils imagemagick procps
+    x11-xserver-utils x11-utils imagemagick procps
+    # more desktops' daemons: GNOME Flashback's, Budgie's, and LXQt's (which refuses moves)
+    gnome-flashback budgie-core lxqt-notificationd
     # the end-to-end checker: AT-SPI and D-Bus from the system's Python
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus
     # the Unicode data the grapheme segmentation is checked against

@@ -242,6 +242,43 @@ TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     EXPECT_LT(natural[0].maxY(), natural[1].minY() + 1) << "the daemon's stack overlaps";
 }
 
+class RefusingDaemonTest : public LinuxDesktopTest {
+  protected:
+    Daemon daemon{"lxqt-notificationd"};
+};
+
+// Qt answers false to every move (lxqt-notificationd, accessibility on): the move is an
+// error, the banner stays known where it is, and the daemon's hosts are not moved again.
+TEST_F(RefusingDaemonTest, ARefusedMoveIsAnErrorAndTheDaemonIsNotMovedAgain) {
+    ASSERT_TRUE(daemon.start());
+    postBanner("Refused", "Qt does not move this window");
+    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
+    const auto natural = daemonWindowFrames(daemon.pid());
+    LinuxAccessibility& linux = layer->accessibility();
+    std::vector<BannerMovability> told;
+    linux.setMovabilityHandler([&](ProcessId pid, BannerMovability movability) {
+        EXPECT_EQ(pid, daemon.pid());
+        told.push_back(movability);
+    });
+    Accessibility& ax = linux;
+    ASSERT_TRUE(ax.isProcessTrusted(false));
+    const auto hosts =
+        readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows);
+    ASSERT_EQ(hosts.size(), 1u);
+    const AXUIElement& host = hosts[0];
+    EXPECT_EQ(linux.movability(daemon.pid()), BannerMovability::unknown);
+    EXPECT_EQ(ax.isAttributeSettable(host, ax::position).value, true);
+
+    EXPECT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::failure);
+    EXPECT_EQ(readPosition(ax, host), (Point{0, 0}));
+    EXPECT_EQ(readElementArrayAttribute(ax, host, ax::children).size(), 1u);
+    EXPECT_EQ(linux.movability(daemon.pid()), BannerMovability::refused);
+    EXPECT_EQ(ax.isAttributeSettable(host, ax::position).value, false);
+    EXPECT_TRUE(waitUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<BannerMovability>{BannerMovability::refused});
+    EXPECT_EQ(daemonWindowFrames(daemon.pid()), natural);
+}
+
 class StoppedDaemonTest : public LinuxDesktopTest {
   protected:
     Daemon daemon{"xfce4-notifyd"};
