@@ -128,12 +128,23 @@ TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::success);
 
     postBanner("Banner", "on a moved host");
-    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
-    pump(300ms);
-    const auto moved = daemonWindowFrames(daemon.pid());
+    // Every daemon shows its first banner near the top; moved, it is far lower. The host may
+    // have moved a little since: a daemon that resizes its banner (notification-daemon sizes
+    // it twice) changes the stack, which is placed again from its new union.
+    std::vector<Rect> moved;
+    std::optional<Point> offset;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto before = daemonWindowFrames(daemon.pid());
+        pump(50ms);
+        moved = daemonWindowFrames(daemon.pid());
+        offset = readPosition(ax(), host);
+        return moved.size() == 1 && moved == before && moved[0].minY() > 250;
+    })) << "the banner stayed at "
+        << (moved.empty() ? 0 : moved[0].minY());
+    ASSERT_TRUE(offset);
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()) != moved; }));
-    EXPECT_EQ(moved, shifted(daemonWindowFrames(daemon.pid()), -500, 300));
+    EXPECT_EQ(moved, shifted(daemonWindowFrames(daemon.pid()), offset->x, offset->y));
 }
 
 struct Seen {
