@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <set>
 
 namespace quillmoor::linuxdesktop {
@@ -45,9 +44,7 @@ Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move) {
     if (moved.outcome == CallOutcome::unresponsive) {
         // A banner going back to the daemon's own place goes back also while the daemon
         // is stopped: Quillmoor may be quitting.
-        const bool puttingBack = std::abs(move.to.x - banner->natural.x) < 1 &&
-                                 std::abs(move.to.y - banner->natural.y) < 1;
-        if (puttingBack && x11_ != nullptr &&
+        if (move.puttingBack && x11_ != nullptr &&
             x11_->move(pid_, Rect{banner->current, banner->size}, move.to)) {
             return Outcome::applied;
         }

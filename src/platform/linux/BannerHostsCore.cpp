@@ -168,7 +168,7 @@ void BannerHostsCore::planMoves(Plan& plan, const std::string* onlyHost) const {
         }
         const Point target = placeOf(banner);
         if (!samePlace(target, banner.current) && mayMove(banner, target)) {
-            plan.moves.push_back(Move{banner.key, target});
+            plan.moves.push_back(Move{banner.key, target, samePlace(target, banner.natural)});
         }
     }
 }

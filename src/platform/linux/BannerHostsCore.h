@@ -82,6 +82,9 @@ class BannerHostsCore {
     struct Move {
         std::string banner;
         Point to;  // root coordinates
+        // Back to where the daemon put it: worth doing by any means (the X server), also
+        // while the daemon does not answer.
+        bool puttingBack = false;
     };
 
     struct Plan {
