@@ -130,19 +130,11 @@ bool BannerHostsCore::coversScreen(const Rect& frame) const {
            frame.height() >= fullScreenShare * screen.height();
 }
 
-std::optional<Rect> BannerHostsCore::naturalUnion(const std::string& hostKey) const {
+std::optional<Rect> BannerHostsCore::unionOf(const std::string& hostKey,
+                                             Point Banner::*place) const {
     std::optional<Rect> result;
     for (const Banner* banner : bannersOf(hostKey)) {
-        const Rect frame{banner->natural, banner->size};
-        result = result ? rectUnion(*result, frame) : frame;
-    }
-    return result;
-}
-
-std::optional<Rect> BannerHostsCore::currentUnion(const std::string& hostKey) const {
-    std::optional<Rect> result;
-    for (const Banner* banner : bannersOf(hostKey)) {
-        const Rect frame{banner->current, banner->size};
+        const Rect frame{banner->*place, banner->size};
         result = result ? rectUnion(*result, frame) : frame;
     }
     return result;
@@ -175,7 +167,7 @@ void BannerHostsCore::planMoves(Plan& plan, const std::string* onlyHost) const {
 
 void BannerHostsCore::rememberStacks() {
     for (Host& h : hosts_) {
-        if (auto stack = naturalUnion(h.key)) {
+        if (auto stack = unionOf(h.key, &Banner::natural)) {
             h.stack = stack;
         }
     }
@@ -238,8 +230,8 @@ void BannerHostsCore::add(const Window& window, Changes& changes) {
     banner.size = window.frame.size;
     banner.host = hostFor(window.frame);
     if (const Host* owner = host(banner.host); owner != nullptr && !isOrigin(owner->offset)) {
-        const auto own = naturalUnion(banner.host);
-        const auto placed = currentUnion(banner.host);
+        const auto own = unionOf(banner.host, &Banner::natural);
+        const auto placed = unionOf(banner.host, &Banner::current);
         if (own && placed && gapBetween(window.frame, *placed) < gapBetween(window.frame, *own)) {
             // Opened beside the moved stack: the daemon placed it from where its windows are.
             banner.natural = minus(window.frame.origin, owner->offset);
@@ -330,7 +322,7 @@ BannerHostsCore::Plan BannerHostsCore::observe(const std::vector<Window>& read,
         }
     }
     for (Host& h : hosts_) {
-        const auto stack = naturalUnion(h.key);
+        const auto stack = unionOf(h.key, &Banner::natural);
         if (stack && h.stack && *stack != *h.stack && !isOrigin(h.offset)) {
             replace(h, *stack);
         }
@@ -350,7 +342,7 @@ BannerHostsCore::HostMove BannerHostsCore::moveHost(const std::string& key, Poin
         return HostMove::refused;
     }
     target->offset = offset;
-    if (auto stack = naturalUnion(key)) {
+    if (auto stack = unionOf(key, &Banner::natural)) {
         target->stack = stack;
     }
     planMoves(plan, &key);

@@ -141,8 +141,8 @@ class BannerHostsCore {
     bool coversScreen(const Rect& frame) const;
     void add(const Window& window, Changes& changes);
     void update(Banner& banner, const Rect& live, Clock::time_point now, Changes& changes);
-    std::optional<Rect> naturalUnion(const std::string& hostKey) const;
-    std::optional<Rect> currentUnion(const std::string& hostKey) const;
+    // The union of a host's banners at their natural or current places.
+    std::optional<Rect> unionOf(const std::string& hostKey, Point Banner::*place) const;
     void replace(Host& host, const Rect& after);
     void planMoves(Plan& plan, const std::string* onlyHost = nullptr) const;
     void rememberStacks();
