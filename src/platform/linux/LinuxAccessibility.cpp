@@ -220,6 +220,8 @@ AXUIElement LinuxAccessibility::createApplication(ProcessId pid) {
     std::erase_if(daemons_, [&](const auto& entry) {
         return entry.first != pid && !hub_.hasObservers(entry.first) && processIsGone(entry.first);
     });
+    std::erase_if(toldMovability_,
+                  [&](const auto& entry) { return !daemons_.contains(entry.first); });
     (void)daemon(pid);
     return LinuxElement::application(pid);
 }
