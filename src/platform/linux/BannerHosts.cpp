@@ -169,7 +169,7 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readWindows() {
     return windows;
 }
 
-BannerHosts::Changes BannerHosts::refresh() {
+std::optional<BannerHosts::Changes> BannerHosts::refresh() {
     if (!app_) {
         app_ = client_.applicationForProcess(pid_);
         busName_ = app_ ? busNameOf(app_.get()) : std::string();
@@ -178,7 +178,7 @@ BannerHosts::Changes BannerHosts::refresh() {
     if (app_) {
         auto read = readWindows();
         if (!read) {
-            return {};
+            return std::nullopt;
         }
         windows = std::move(*read);
     } else {

@@ -45,8 +45,8 @@ class BannerHosts {
     // their new host, which starts unmoved.
     Changes setLayout(const ScreenLayout& layout);
 
-    // Re-reads the daemon's windows. A daemon that does not answer changes nothing.
-    Changes refresh();
+    // Re-reads the daemon's windows. None when the daemon did not answer: nothing changed.
+    std::optional<Changes> refresh();
 
     // Moves a host so that its offset becomes `offset`. Banners that are gone are dropped.
     // The host keeps its old offset and the result is ax::cannotComplete when the daemon did

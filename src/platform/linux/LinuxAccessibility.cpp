@@ -15,6 +15,9 @@ using Clock = std::chrono::steady_clock;
 // A refresh this recent is good enough for the next read: an evaluation reads the hosts'
 // children right after the rescan that listed the hosts.
 constexpr std::chrono::milliseconds refreshReuse{10};
+// How soon the windows of a daemon that did not answer are read again. Its calls are paused
+// meanwhile (AtspiClient), so a look that comes too early costs nothing.
+constexpr std::chrono::milliseconds retryAfterNoAnswer{500};
 
 AXError errorOf(CallOutcome outcome) {
     return outcome == CallOutcome::unresponsive ? ax::cannotComplete : ax::invalidUIElement;
@@ -75,13 +78,18 @@ void LinuxAccessibility::follow(BannerHosts& hosts) {
     if (hosts.movability() != known && !movabilityTimer_) {
         movabilityTimer_ = scheduler_.runAfter(Milliseconds{0}, [this] { tellMovability(); });
     }
-    const auto due = hosts.nextCheck();
-    if (!due || checks_.contains(pid)) {
-        return;
+    if (const auto due = hosts.nextCheck()) {
+        // A little after the moves can have landed, read the banners again to see whether
+        // they did.
+        lookAgain(pid, std::chrono::ceil<Milliseconds>(*due - Clock::now()) + Milliseconds{20});
     }
-    // A little after the moves can have landed, read the banners again to see whether they did.
-    const auto wait = std::chrono::ceil<Milliseconds>(*due - Clock::now()) + Milliseconds{20};
-    checks_[pid] = scheduler_.runAfter(std::max(wait, Milliseconds{0}), [this, pid] {
+}
+
+void LinuxAccessibility::lookAgain(ProcessId pid, Milliseconds after) {
+    if (checks_.contains(pid)) {
+        return;  // one is on its way
+    }
+    checks_[pid] = scheduler_.runAfter(std::max(after, Milliseconds{0}), [this, pid] {
         checks_.erase(pid);
         if (const auto it = daemons_.find(pid); it != daemons_.end()) {
             refresh(*it->second, true);
@@ -135,7 +143,14 @@ void LinuxAccessibility::refresh(BannerHosts& hosts, bool force) {
     if (!force && now - last < refreshReuse) {
         return;
     }
-    announce(hosts, hosts.refresh());
+    auto changes = hosts.refresh();
+    if (changes) {
+        announce(hosts, std::move(*changes));
+    } else if (hub_.hasObservers(hosts.pid())) {
+        // What the daemon did meanwhile (a banner shown while it was too busy to answer)
+        // tells of itself by no further event: look again once it may answer.
+        lookAgain(hosts.pid(), retryAfterNoAnswer);
+    }
     follow(hosts);
     last = Clock::now();
 }

@@ -75,6 +75,8 @@ class LinuxAccessibility final : public Accessibility {
     // After the hosts changed: tells of a new movability, and looks again once moves on
     // their way can be checked.
     void follow(BannerHosts& hosts);
+    // Refreshes the daemon's windows `after` from now, unless a refresh is already due.
+    void lookAgain(ProcessId pid, Milliseconds after);
     void tellMovability();
     void onEvents(std::vector<AtspiEventRecord> events);
     bool wantsEventsFrom(const std::string& busName) const;
