@@ -2,7 +2,9 @@
 // reads them, moving them, the events they cause, and a daemon that stops answering.
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -337,6 +339,42 @@ TEST_F(StoppedDaemonTest, CallsFailQuicklyWhileTheDaemonIsStoppedAndWorkAfterwar
         EXPECT_EQ(readPosition(ax, host), (Point{-100, 100}));
         daemon.stop();
     }
+}
+
+// The layer hears of a banner through events; if it cannot read the daemon then (stopped,
+// or too busy to answer in time), no further event comes once it can: the banner must
+// still be found.
+TEST_F(StoppedDaemonTest, ABannerShownJustBeforeTheDaemonStoppedIsFoundOnceItGoesOn) {
+    ASSERT_TRUE(daemon.start());
+    Accessibility& ax = layer->desktop().accessibility;
+    ASSERT_TRUE(ax.isProcessTrusted(false));
+    const AXUIElement app = ax.createApplication(daemon.pid());
+    const AXUIElement host = readElementArrayAttribute(ax, app, ax::windows).at(0);
+    bool shown = false;
+    auto observer = ax.createObserver(
+        daemon.pid(), [&](const AXUIElement& element, const std::string& name, void*) {
+            shown = shown || (name == ax::windowCreated && element == host);
+        });
+    ASSERT_TRUE(observer.ok());
+    ASSERT_EQ(observer.value->addNotification(app, ax::windowCreated, nullptr), ax::success);
+    observer.value->addToMainRunLoop();
+
+    // The event loop does not run until the daemon is stopped: the layer handles the
+    // banner's events only then.
+    postBanner("Banner", "shown just before the stop");
+    QElapsedTimer timer;
+    timer.start();
+    while (daemonWindowFrames(daemon.pid()).size() != 1 && timer.elapsed() < 10000) {
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(daemonWindowFrames(daemon.pid()).size(), 1u);
+    daemon.pause();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(shown);
+    daemon.resume();
+    EXPECT_TRUE(waitUntil([&] { return shown; }, 5s)) << "the banner was not found";
 }
 
 }  // namespace
