@@ -45,7 +45,7 @@ def case_refused(name, binary):
 
     # More banners: the daemon's window grows, and nothing is tried again.
     post("Refused again", "a second banner in the same window")
-    check(wait_until(lambda: daemon.frames() and daemon.frames()[0][3] > h),
+    check(wait_until(lambda: daemon.frames() and daemon.frames()[0][3] > h, 10),
           f"the second banner did not show: {daemon.frames()}")
     # A new placement evaluates the window again; it is no longer settable.
     evaluated = app.log().count("window position is not settable")
