@@ -47,7 +47,7 @@ BENCHMARK(BM_AtspiExtentsOfABannerWindow);
 
 void BM_RefreshOfTheDaemonsWindows(benchmark::State& state) {
     const DiagnosticSink sink;
-    BannerHosts hosts(*setup->client, setup->pid, sink);
+    BannerHosts hosts(*setup->client, setup->pid, sink, nullptr);
     (void)hosts.setLayout(setup->layer->screens().layout());
     for (auto _ : state) {
         benchmark::DoNotOptimize(hosts.refresh());

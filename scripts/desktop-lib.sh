@@ -9,6 +9,10 @@
 #                                      A11Y "none" leaves out the accessibility bus, which
 #                                      then cannot be started either
 #   dut_daemon_path NAME               the executable of a notification daemon
+#   dut_exec_daemon NAME               becomes that daemon (exec), set up as it needs to run
+#                                      on this bare desktop; the one way every test and
+#                                      script starts a daemon ("$QUILLMOOR_DESKTOP_LIB" is
+#                                      this file)
 #   dut_start_daemon NAME              starts it and waits until it owns the bus name
 #   dut_teardown                       ends every process started here and their
 #                                      descendants, and removes the desktop's folder
@@ -32,6 +36,10 @@ dut_daemon_path() {
         done
         ;;
     mate-notification-daemon) candidate=/usr/lib/mate-notification-daemon/mate-notification-daemon ;;
+    gnome-flashback) candidate=/usr/bin/gnome-flashback ;;
+    budgie-daemon) candidate=/usr/bin/budgie-daemon ;;
+    lxqt-notificationd) candidate=/usr/bin/lxqt-notificationd ;;
+    dunst) candidate=/usr/bin/dunst ;;
     *) dut_log "unknown daemon $1"; return 1 ;;
     esac
     if [ ! -x "$candidate" ]; then
@@ -39,6 +47,24 @@ dut_daemon_path() {
         return 1
     fi
     echo "$candidate"
+}
+
+dut_exec_daemon() {
+    local path key
+    path="$(dut_daemon_path "$1")" || return 1
+    case "$1" in
+    gnome-flashback)
+        # Its notifications only: every other module (desktop, panels, screensaver...) off.
+        for key in $(gsettings list-keys org.gnome.gnome-flashback); do
+            [ "$key" = notifications ] || gsettings set org.gnome.gnome-flashback "$key" false
+        done
+        ;;
+    lxqt-notificationd)
+        # Qt shows its windows to the accessibility bus only when asked to.
+        export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+        ;;
+    esac
+    exec "$path"
 }
 
 # Waits up to $2 seconds (default 10) until the session bus name $1 has an owner.
@@ -66,6 +92,8 @@ dut_start_desktop() {
     local screen="$1" monitors="${2:-}" systemBus="${3:-none}" a11y="${4:-yes}"
     DUT_DIR="$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-desktop-XXXXXX")"
     export QUILLMOOR_DESKTOP_DIR="$DUT_DIR"
+    QUILLMOOR_DESKTOP_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/desktop-lib.sh"
+    export QUILLMOOR_DESKTOP_LIB
     mkdir -p "$DUT_DIR/home" "$DUT_DIR/config" "$DUT_DIR/state" "$DUT_DIR/data" \
         "$DUT_DIR/cache" "$DUT_DIR/services" "$DUT_DIR/system"
     install -d -m 0700 "$DUT_DIR/runtime"
@@ -176,8 +204,8 @@ dut_set_monitors() {
 
 dut_start_daemon() {
     local path
-    path="$(dut_daemon_path "$1")"
-    dut_spawn "$path"
+    path="$(dut_daemon_path "$1")" || return 1
+    dut_spawn bash -c 'source "$0" && dut_exec_daemon "$1"' "$QUILLMOOR_DESKTOP_LIB" "$1"
     export QUILLMOOR_TEST_DAEMON="$path" QUILLMOOR_TEST_DAEMON_PID="$dut_last_pid"
     dut_wait_for_name org.freedesktop.Notifications 10
 }

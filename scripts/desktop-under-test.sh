@@ -8,7 +8,8 @@
 #   --monitors SPEC      RandR monitors to split the screen into, ","-separated
 #                        "name:WxH+X+Y" (for example "left:1440x900+0+0,right:1280x900+1440+0")
 #   --daemon NAME        notification daemon to start: notification-daemon, xfce4-notifyd,
-#                        mate-notification-daemon or none (default none)
+#                        mate-notification-daemon, gnome-flashback, budgie-daemon,
+#                        lxqt-notificationd or none (default none)
 #   --system-bus         a private system bus as well (DBUS_SYSTEM_BUS_ADDRESS); without it
 #                        the system bus address leads nowhere
 #   --no-accessibility-bus  no AT-SPI bus, and none to be started on demand
@@ -17,8 +18,8 @@
 # services are the accessibility bus and the settings stores the daemons need (so nothing
 # starts a notification daemon behind a test's back), the AT-SPI bus, and a fresh HOME and XDG
 # folders. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS, HOME,
-# XDG_*_HOME, XDG_RUNTIME_DIR and QUILLMOOR_DESKTOP_DIR (the desktop's own folder, removed at
-# the end), with QUILLMOOR_TEST_DAEMON and QUILLMOOR_TEST_DAEMON_PID for a daemon started
+# XDG_*_HOME, XDG_RUNTIME_DIR, QUILLMOOR_DESKTOP_DIR (the desktop's own folder, removed at
+# the end) and QUILLMOOR_DESKTOP_LIB (scripts/desktop-lib.sh, to start daemons with), with QUILLMOOR_TEST_DAEMON and QUILLMOOR_TEST_DAEMON_PID for a daemon started
 # here; its exit status is this script's. scripts/desktop-lib.sh has the pieces one by one.
 set -euo pipefail
 

@@ -14,16 +14,6 @@ import pyatspi
 from gi.repository import Atspi, GLib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DAEMONS = {
-    "notification-daemon": ["/usr/lib/notification-daemon/notification-daemon"],
-    "xfce4-notifyd": [
-        "/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd",
-        "/usr/lib/aarch64-linux-gnu/xfce4/notifyd/xfce4-notifyd",
-        "/usr/lib/xfce4/notifyd/xfce4-notifyd",
-    ],
-    "mate-notification-daemon": ["/usr/lib/mate-notification-daemon/mate-notification-daemon"],
-    "dunst": ["/usr/bin/dunst"],
-}
 NOTIFICATIONS = "org.freedesktop.Notifications"
 DBUSMENU = "com.canonical.dbusmenu"
 
@@ -106,9 +96,10 @@ class Daemon:
         self.process = None
 
     def start(self):
-        path = next((p for p in DAEMONS[self.name] if os.path.exists(p)), None)
-        check(path is not None, f"{self.name} is not installed")
-        self.process = start([path], stdout=subprocess.DEVNULL)
+        # scripts/desktop-lib.sh knows where each daemon is and what it needs to run here.
+        self.process = start(["bash", "-c", 'source "$0" && dut_exec_daemon "$1"',
+                              os.environ["QUILLMOOR_DESKTOP_LIB"], self.name],
+                             stdout=subprocess.DEVNULL)
         check(wait_until(lambda: owner_pid(NOTIFICATIONS) == self.process.pid, 10),
               f"{self.name} did not take the bus name")
         return self
@@ -129,6 +120,9 @@ class Daemon:
 
     def frames(self):
         return banner_frames(self.pid)
+
+    def x_windows(self):
+        return x_windows(self.pid)
 
 
 def post(title, body="a banner from the end-to-end test", expire_ms=60000):
@@ -154,6 +148,34 @@ def banner_frames(pid):
         except Exception:  # an application that went away meanwhile
             continue
     return sorted(frames, key=lambda f: (f[1], f[0]))
+
+
+def x_windows(pid):
+    """The daemon's mapped override-redirect windows as the X server has them, by window id:
+    (x, y, width, height). Asks the X server only, so it works while the daemon is
+    stopped."""
+    listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
+                             text=True, check=True).stdout
+    windows = {}
+    for line in listing.splitlines():
+        fields = line.split()
+        if not fields or not fields[0].startswith("0x"):
+            continue
+        window = fields[0]
+        owner = subprocess.run(["xprop", "-id", window, "_NET_WM_PID"], capture_output=True,
+                               text=True).stdout
+        if not owner.strip().endswith(f"= {pid}"):
+            continue
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True,
+                              text=True).stdout
+        values = dict(part.strip().split(":", 1) for part in info.splitlines() if ":" in part)
+        if (values.get("Map State", "").strip() != "IsViewable"
+                or values.get("Override Redirect State", "").strip() != "yes"):
+            continue
+        windows[window] = tuple(int(values[k]) for k in
+                                ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                 "Height"))
+    return windows
 
 
 def union(frames):

@@ -20,7 +20,7 @@ SCREEN = (0, 0, 1440, 900)
 NAME = "app.vellacott.Quillmoor"
 PATH = "/app/vellacott/Quillmoor"
 INTERFACE = "app.vellacott.Quillmoor1"
-WATCHING = "Watching Notification Center"
+WATCHING = "Watching notification-daemon"
 
 
 def say(text):

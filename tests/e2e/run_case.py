@@ -11,6 +11,7 @@ import sys
 import time
 import traceback
 
+from case_refused import case_refused
 from desktop_session import (CaseFailure, Daemon, Quillmoor, TrayHost, check, end_all, post,
                              union, wait_until)
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
@@ -24,6 +25,12 @@ NOT_RUNNING = "No notification daemon is running"
 
 def watching(name):
     return f"Watching {name}"
+
+
+# Daemons that show one banner at a time and queue the rest.
+ONE_AT_A_TIME = {"notification-daemon", "gnome-flashback"}
+# budgie-daemon shows three at most.
+SHOWN_AT_MOST = {"budgie-daemon": 3}
 
 
 def say(text):
@@ -98,7 +105,7 @@ def case_stack(name, binary):
     """A stack of banners stays intact and inside the screen for every placement."""
     tray = TrayHost()
     daemon = Daemon(name).start()
-    if name == "notification-daemon":
+    if name in ONE_AT_A_TIME:
         # It shows one banner at a time: the next one, shown when the first closes, must be
         # moved as well.
         post("First", "closes soon", 2500)
@@ -111,9 +118,10 @@ def case_stack(name, binary):
         say("  the banner shown after the first was moved too")
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
         return
-    for i in range(3):
-        post(f"Stacked {i + 1}", "one of three banners at once " + "and some more text " * i)
-    natural = shown(daemon, 3)
+    stacked = min(3, SHOWN_AT_MOST.get(name, 4) - 1)
+    for i in range(stacked):
+        post(f"Stacked {i + 1}", "one of several banners at once " + "and some more text " * i)
+    natural = shown(daemon, stacked)
     app = Quillmoor(binary, tray, placement="bottomCenter")
     lands(daemon, natural, "bottomCenter", SCREEN)
     for placement in PLACEMENTS:
@@ -127,18 +135,18 @@ def case_stack(name, binary):
     # A banner joining a moved stack.
     app = Quillmoor(binary, tray, placement="bottomRight")
     lands(daemon, natural, "bottomRight", SCREEN)
-    post("Stacked 4", "joins the stack")
+    post("Stacked", "joins the stack")
 
     def joined():
         frames = daemon.frames()
         whole = union(frames) if frames else (0, 0, 0, 0)
-        return (len(frames) == 4 and all(inside(f, SCREEN) for f in frames)
+        return (len(frames) == stacked + 1 and all(inside(f, SCREEN) for f in frames)
                 and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
                 and near((whole[0] + whole[2], whole[1] + whole[3]),
                          (SCREEN[2] - 12, SCREEN[3] - 12)))
 
-    check(wait_until(joined), f"the fourth banner broke the stack: {daemon.frames()}")
-    say(f"  a fourth banner joined: union {union(daemon.frames())}")
+    check(wait_until(joined), f"the new banner broke the stack: {daemon.frames()}")
+    say(f"  one more banner joined: union {union(daemon.frames())}")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 
 
@@ -202,7 +210,7 @@ def case_stopped(name, binary):
     """A daemon stopped with SIGSTOP: Quillmoor keeps answering, and catches up on SIGCONT."""
     tray = TrayHost()
     daemon = Daemon(name).start()
-    post("Before the stop", "moved at once", 3000 if name == "notification-daemon" else 60000)
+    post("Before the stop", "moved at once", 3000 if name in ONE_AT_A_TIME else 60000)
     natural = shown(daemon, 1)
     app = Quillmoor(binary, tray, placement="bottomCenter")
     lands(daemon, natural, "bottomCenter", SCREEN)
@@ -216,7 +224,7 @@ def case_stopped(name, binary):
         time.sleep(0.3)
     say("  daemon stopped: the menu answers and takes a new placement")
     daemon.resume()
-    expected = 1 if name == "notification-daemon" else 2
+    expected = 1 if name in ONE_AT_A_TIME else 2
     frames = shown(daemon, expected, 10.0)
 
     def centred():
@@ -228,11 +236,33 @@ def case_stopped(name, binary):
                 and not any(overlap(a, b) for i, a in enumerate(current) for b in current[i + 1:]))
 
     check(wait_until(centred), f"after SIGCONT the banners are at {daemon.frames()}, {frames}")
-    say(f"  daemon continued: banners centred at {union(daemon.frames())}")
+    centred_frames = daemon.frames()
+    say(f"  daemon continued: banners centred at {union(centred_frames)}")
+
+    # Back at the daemon's own places: the same stack, its top right corner where the daemon
+    # put its first banner.
+    corner = (natural[0][0] + natural[0][2], natural[0][1])
+
+    def at_own_places(frames):
+        frames = sorted(frames, key=lambda f: (f[1], f[0]))
+        whole = union(frames) if frames else (0, 0, 0, 0)
+        return stack_intact(frames, centred_frames) and near((whole[0] + whole[2], whole[1]),
+                                                             corner)
+
     daemon.pause()
+    started = time.monotonic()
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM while the daemon was stopped")
+    took = time.monotonic() - started
+    say(f"  SIGTERM while the daemon was stopped: Quillmoor ended in {took:.2f} s")
+    windows = sorted(daemon.x_windows().values(), key=lambda f: (f[1], f[0]))
+    check(at_own_places(windows),
+          f"with the daemon stopped its windows stayed at {windows}, not back from "
+          f"{centred_frames} to the corner {corner}")
+    say(f"  its windows are back at once: {windows}")
     daemon.resume()
-    say("  SIGTERM while the daemon was stopped: Quillmoor ended at once")
+    check(wait_until(lambda: daemon.frames() == windows),
+          f"after SIGCONT the banners are at {daemon.frames()}, not {windows}")
+    say("  after SIGCONT the daemon shows them there")
 
 
 CASES = {
@@ -244,6 +274,7 @@ CASES = {
     **instance_cases.CASES,
     "tray_icons": case_tray_icons,
     **STATUS_CASES,
+    "refused": case_refused,
 }
 
 

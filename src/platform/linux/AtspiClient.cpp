@@ -198,139 +198,123 @@ CallOutcome AtspiClient::finish(ProcessId pid, Clock::time_point started, const 
     return CallOutcome::failed;
 }
 
-CallResult<int> AtspiClient::childCount(AtspiAccessible* accessible, ProcessId pid) {
+template <typename T, typename Call>
+CallResult<T> AtspiClient::guarded(ProcessId pid, T fallback, Call&& call) {
     if (!begin(pid)) {
-        return {CallOutcome::unresponsive, 0};
+        return {CallOutcome::unresponsive, std::move(fallback)};
     }
     const auto started = Clock::now();
     GErrorSlot error;
-    const int count = atspi_accessible_get_child_count(accessible, error.out());
-    return {finish(pid, started, error, count < 0), count < 0 ? 0 : count};
+    Answer<T> answer = call(error);
+    return {finish(pid, started, error, answer.failed), std::move(answer.value)};
+}
+
+CallResult<int> AtspiClient::childCount(AtspiAccessible* accessible, ProcessId pid) {
+    return guarded(pid, 0, [&](GErrorSlot& error) {
+        const int count = atspi_accessible_get_child_count(accessible, error.out());
+        return Answer<int>{count < 0 ? 0 : count, count < 0};
+    });
 }
 
 CallResult<AtspiRef> AtspiClient::childAt(AtspiAccessible* accessible, int index, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, {}};
-    }
-    const auto started = Clock::now();
-    GErrorSlot error;
-    AtspiRef child =
-        AtspiRef::adopt(atspi_accessible_get_child_at_index(accessible, index, error.out()));
-    const bool failed = !child;
-    return {finish(pid, started, error, failed), std::move(child)};
+    return guarded(pid, AtspiRef(), [&](GErrorSlot& error) {
+        AtspiRef child =
+            AtspiRef::adopt(atspi_accessible_get_child_at_index(accessible, index, error.out()));
+        const bool failed = !child;
+        return Answer<AtspiRef>{std::move(child), failed};
+    });
 }
 
 CallResult<AtspiRole> AtspiClient::role(AtspiAccessible* accessible, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, ATSPI_ROLE_INVALID};
-    }
-    const auto started = Clock::now();
-    GErrorSlot error;
-    const AtspiRole role = atspi_accessible_get_role(accessible, error.out());
-    return {finish(pid, started, error, false), role};
+    return guarded(pid, ATSPI_ROLE_INVALID, [&](GErrorSlot& error) {
+        return Answer<AtspiRole>{atspi_accessible_get_role(accessible, error.out()), false};
+    });
 }
 
 CallResult<bool> AtspiClient::isShowing(AtspiAccessible* accessible, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, false};
-    }
-    const auto started = Clock::now();
-    // libatspi answers from its cache when it can; a failed call reads as a defunct element.
-    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
-    if (states == nullptr) {
-        return {finish(pid, started, GErrorSlot{}, true), false};
-    }
-    const bool defunct = atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
-    const bool showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING) ||
-                         atspi_state_set_contains(states, ATSPI_STATE_VISIBLE);
-    g_object_unref(states);
-    return {finish(pid, started, GErrorSlot{}, defunct), showing && !defunct};
+    return guarded(pid, false, [&](GErrorSlot&) {
+        // libatspi answers from its cache when it can; a failed call reads as a defunct
+        // element.
+        AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+        if (states == nullptr) {
+            return Answer<bool>{false, true};
+        }
+        const bool defunct = atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
+        const bool showing = atspi_state_set_contains(states, ATSPI_STATE_SHOWING) ||
+                             atspi_state_set_contains(states, ATSPI_STATE_VISIBLE);
+        g_object_unref(states);
+        return Answer<bool>{showing && !defunct, defunct};
+    });
 }
 
 CallResult<std::optional<std::string>> AtspiClient::attribute(AtspiAccessible* accessible,
                                                               const char* name, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, std::nullopt};
-    }
-    const auto started = Clock::now();
-    GErrorSlot error;
-    GHashTable* attributes = atspi_accessible_get_attributes(accessible, error.out());
-    std::optional<std::string> value;
-    if (attributes != nullptr) {
-        if (const auto* text = static_cast<const char*>(g_hash_table_lookup(attributes, name))) {
-            value = text;
+    return guarded(pid, std::optional<std::string>(), [&](GErrorSlot& error) {
+        GHashTable* attributes = atspi_accessible_get_attributes(accessible, error.out());
+        std::optional<std::string> value;
+        if (attributes != nullptr) {
+            if (const auto* text =
+                    static_cast<const char*>(g_hash_table_lookup(attributes, name))) {
+                value = text;
+            }
+            g_hash_table_unref(attributes);
         }
-        g_hash_table_unref(attributes);
-    }
-    return {finish(pid, started, error, false), std::move(value)};
+        return Answer<std::optional<std::string>>{std::move(value), false};
+    });
 }
 
 CallResult<std::string> AtspiClient::name(AtspiAccessible* accessible, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, {}};
-    }
-    const auto started = Clock::now();
-    GErrorSlot error;
-    std::string text = takeString(atspi_accessible_get_name(accessible, error.out()));
-    return {finish(pid, started, error, false), std::move(text)};
+    return guarded(pid, std::string(), [&](GErrorSlot& error) {
+        return Answer<std::string>{takeString(atspi_accessible_get_name(accessible, error.out())),
+                                   false};
+    });
 }
 
 CallResult<std::string> AtspiClient::description(AtspiAccessible* accessible, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, {}};
-    }
-    const auto started = Clock::now();
-    GErrorSlot error;
-    std::string text = takeString(atspi_accessible_get_description(accessible, error.out()));
-    return {finish(pid, started, error, false), std::move(text)};
+    return guarded(pid, std::string(), [&](GErrorSlot& error) {
+        return Answer<std::string>{
+            takeString(atspi_accessible_get_description(accessible, error.out())), false};
+    });
 }
 
 CallResult<std::string> AtspiClient::accessibleId(AtspiAccessible* accessible, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, {}};
-    }
-    const auto started = Clock::now();
-    GErrorSlot error;
-    std::string text = takeString(atspi_accessible_get_accessible_id(accessible, error.out()));
-    return {finish(pid, started, error, false), std::move(text)};
+    return guarded(pid, std::string(), [&](GErrorSlot& error) {
+        return Answer<std::string>{
+            takeString(atspi_accessible_get_accessible_id(accessible, error.out())), false};
+    });
 }
 
 CallResult<Rect> AtspiClient::extents(AtspiAccessible* accessible, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, {}};
-    }
-    const auto started = Clock::now();
-    GObjectRef<AtspiComponent> component =
-        GObjectRef<AtspiComponent>::adopt(atspi_accessible_get_component_iface(accessible));
-    if (!component) {
-        return {finish(pid, started, GErrorSlot{}, true), {}};
-    }
-    GErrorSlot error;
-    AtspiRect* rect =
-        atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, error.out());
-    Rect result;
-    if (rect != nullptr) {
-        result = Rect::make(rect->x, rect->y, rect->width, rect->height);
+    return guarded(pid, Rect(), [&](GErrorSlot& error) {
+        GObjectRef<AtspiComponent> component =
+            GObjectRef<AtspiComponent>::adopt(atspi_accessible_get_component_iface(accessible));
+        if (!component) {
+            return Answer<Rect>{Rect(), true};
+        }
+        AtspiRect* rect =
+            atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, error.out());
+        if (rect == nullptr) {
+            return Answer<Rect>{Rect(), true};
+        }
+        const Rect result = Rect::make(rect->x, rect->y, rect->width, rect->height);
         g_boxed_free(atspi_rect_get_type(), rect);
-    }
-    return {finish(pid, started, error, rect == nullptr), result};
+        return Answer<Rect>{result, false};
+    });
 }
 
 CallResult<bool> AtspiClient::setPosition(AtspiAccessible* accessible, Point root, ProcessId pid) {
-    if (!begin(pid)) {
-        return {CallOutcome::unresponsive, false};
-    }
-    const auto started = Clock::now();
-    GObjectRef<AtspiComponent> component =
-        GObjectRef<AtspiComponent>::adopt(atspi_accessible_get_component_iface(accessible));
-    if (!component) {
-        return {finish(pid, started, GErrorSlot{}, true), false};
-    }
-    GErrorSlot error;
-    const gboolean moved = atspi_component_set_position(
-        component.get(), static_cast<gint>(std::lround(root.x)),
-        static_cast<gint>(std::lround(root.y)), ATSPI_COORD_TYPE_SCREEN, error.out());
-    return {finish(pid, started, error, !moved), moved != FALSE};
+    return guarded(pid, false, [&](GErrorSlot& error) {
+        GObjectRef<AtspiComponent> component =
+            GObjectRef<AtspiComponent>::adopt(atspi_accessible_get_component_iface(accessible));
+        if (!component) {
+            return Answer<bool>{false, true};
+        }
+        const gboolean moved = atspi_component_set_position(
+            component.get(), static_cast<gint>(std::lround(root.x)),
+            static_cast<gint>(std::lround(root.y)), ATSPI_COORD_TYPE_SCREEN, error.out());
+        // FALSE without an error is the daemon's answer that it cannot move the window.
+        return Answer<bool>{moved != FALSE, false};
+    });
 }
 
 }  // namespace quillmoor::linuxdesktop

@@ -80,6 +80,7 @@ class AtspiClient {
     CallResult<std::string> accessibleId(AtspiAccessible* accessible, ProcessId pid);
     // Screen (root-window) coordinates.
     CallResult<Rect> extents(AtspiAccessible* accessible, ProcessId pid);
+    // ok and false: the daemon answered that the window cannot be moved (Qt does so).
     CallResult<bool> setPosition(AtspiAccessible* accessible, Point root, ProcessId pid);
 
     // Whether calls into the process are paused now.
@@ -88,6 +89,17 @@ class AtspiClient {
     std::chrono::milliseconds callTimeout() const { return settings_.callTimeout; }
 
   private:
+    template <typename T>
+    struct Answer {
+        T value;
+        bool failed;  // besides an error in the GError
+    };
+    // One call into process `pid`, skipped (unresponsive, `fallback`) while its calls are
+    // paused. `call` is given the GError to fill and answers the value and whether it failed;
+    // a failure that took the whole timeout pauses the process's calls.
+    template <typename T, typename Call>
+    CallResult<T> guarded(ProcessId pid, T fallback, Call&& call);
+
     bool connect();
     bool begin(ProcessId pid);
     CallOutcome finish(ProcessId pid, std::chrono::steady_clock::time_point started,

@@ -15,6 +15,9 @@ using Clock = std::chrono::steady_clock;
 // A refresh this recent is good enough for the next read: an evaluation reads the hosts'
 // children right after the rescan that listed the hosts.
 constexpr std::chrono::milliseconds refreshReuse{10};
+// How soon the windows of a daemon that did not answer are read again. Its calls are paused
+// meanwhile (AtspiClient), so a look that comes too early costs nothing.
+constexpr std::chrono::milliseconds retryAfterNoAnswer{500};
 
 AXError errorOf(CallOutcome outcome) {
     return outcome == CallOutcome::unresponsive ? ax::cannotComplete : ax::invalidUIElement;
@@ -39,6 +42,7 @@ LinuxAccessibility::LinuxAccessibility(AtspiClient& client, MainThreadScheduler&
                                        const DiagnosticSink& diagnostics)
     : client_(client),
       diagnostics_(diagnostics),
+      scheduler_(scheduler),
       hub_(scheduler),
       events_(
           scheduler,
@@ -52,7 +56,62 @@ LinuxAccessibility::LinuxAccessibility(AtspiClient& client, MainThreadScheduler&
           },
           [this](std::vector<AtspiEventRecord> events) { onEvents(std::move(events)); }) {}
 
-LinuxAccessibility::~LinuxAccessibility() = default;
+LinuxAccessibility::~LinuxAccessibility() {
+    for (const auto& [pid, timer] : checks_) {
+        scheduler_.cancel(timer);
+    }
+    if (movabilityTimer_) {
+        scheduler_.cancel(*movabilityTimer_);
+    }
+}
+
+BannerMovability LinuxAccessibility::movability(ProcessId pid) const {
+    const auto it = daemons_.find(pid);
+    return it == daemons_.end() ? BannerMovability::unknown : it->second->movability();
+}
+
+void LinuxAccessibility::follow(BannerHosts& hosts) {
+    const ProcessId pid = hosts.pid();
+    const auto told = toldMovability_.find(pid);
+    const BannerMovability known =
+        told == toldMovability_.end() ? BannerMovability::unknown : told->second;
+    if (hosts.movability() != known && !movabilityTimer_) {
+        movabilityTimer_ = scheduler_.runAfter(Milliseconds{0}, [this] { tellMovability(); });
+    }
+    if (const auto due = hosts.nextCheck()) {
+        // A little after the moves can have landed, read the banners again to see whether
+        // they did.
+        lookAgain(pid, std::chrono::ceil<Milliseconds>(*due - Clock::now()) + Milliseconds{20});
+    }
+}
+
+void LinuxAccessibility::lookAgain(ProcessId pid, Milliseconds after) {
+    if (checks_.contains(pid)) {
+        return;  // one is on its way
+    }
+    checks_[pid] = scheduler_.runAfter(std::max(after, Milliseconds{0}), [this, pid] {
+        checks_.erase(pid);
+        if (const auto it = daemons_.find(pid); it != daemons_.end()) {
+            refresh(*it->second, true);
+        }
+    });
+}
+
+void LinuxAccessibility::tellMovability() {
+    movabilityTimer_.reset();
+    for (const auto& [pid, hosts] : daemons_) {
+        const BannerMovability now = hosts->movability();
+        auto [told, fresh] = toldMovability_.try_emplace(pid, BannerMovability::unknown);
+        if (told->second == now) {
+            continue;
+        }
+        told->second = now;
+        if (movabilityHandler_) {
+            const MovabilityHandler handler = movabilityHandler_;  // it may replace itself
+            handler(pid, now);
+        }
+    }
+}
 
 bool LinuxAccessibility::wantsEventsFrom(const std::string& busName) const {
     return std::any_of(daemons_.begin(), daemons_.end(), [&](const auto& entry) {
@@ -63,7 +122,7 @@ bool LinuxAccessibility::wantsEventsFrom(const std::string& busName) const {
 BannerHosts& LinuxAccessibility::daemon(ProcessId pid) {
     auto it = daemons_.find(pid);
     if (it == daemons_.end()) {
-        auto hosts = std::make_unique<BannerHosts>(client_, pid, diagnostics_);
+        auto hosts = std::make_unique<BannerHosts>(client_, pid, diagnostics_, &x11_);
         (void)hosts->setLayout(layout_);
         it = daemons_.emplace(pid, std::move(hosts)).first;
     }
@@ -74,6 +133,7 @@ void LinuxAccessibility::setLayout(const ScreenLayout& layout) {
     layout_ = layout;
     for (auto& [pid, hosts] : daemons_) {
         announce(*hosts, hosts->setLayout(layout_));
+        follow(*hosts);
     }
 }
 
@@ -83,7 +143,15 @@ void LinuxAccessibility::refresh(BannerHosts& hosts, bool force) {
     if (!force && now - last < refreshReuse) {
         return;
     }
-    announce(hosts, hosts.refresh());
+    auto changes = hosts.refresh();
+    if (changes) {
+        announce(hosts, std::move(*changes));
+    } else if (hub_.hasObservers(hosts.pid())) {
+        // What the daemon did meanwhile (a banner shown while it was too busy to answer)
+        // tells of itself by no further event: look again once it may answer.
+        lookAgain(hosts.pid(), retryAfterNoAnswer);
+    }
+    follow(hosts);
     last = Clock::now();
 }
 
@@ -122,8 +190,10 @@ void LinuxAccessibility::announce(BannerHosts& hosts, BannerHosts::Changes chang
     }
     for (const std::string& key : changes.bannersMoved) {
         const auto* known = hosts.banner(key);
-        const AXUIElement banner = known != nullptr ? LinuxElement::accessible(pid, known->window)
-                                                    : LinuxElement::gone(pid, key);
+        AtspiRef window = hosts.windowOf(key);
+        const AXUIElement banner = known != nullptr && window
+                                       ? LinuxElement::accessible(pid, std::move(window))
+                                       : LinuxElement::gone(pid, key);
         std::vector<AXUIElement> chain{banner};
         if (known != nullptr && !known->host.empty()) {
             chain.push_back(LinuxElement::host(pid, known->host));
@@ -165,6 +235,8 @@ AXUIElement LinuxAccessibility::createApplication(ProcessId pid) {
     std::erase_if(daemons_, [&](const auto& entry) {
         return entry.first != pid && !hub_.hasObservers(entry.first) && processIsGone(entry.first);
     });
+    std::erase_if(toldMovability_,
+                  [&](const auto& entry) { return !daemons_.contains(entry.first); });
     (void)daemon(pid);
     return LinuxElement::application(pid);
 }
@@ -247,7 +319,9 @@ AXResult<AXAttributeValue> LinuxAccessibility::hostAttribute(const LinuxElement&
         refresh(hosts, false);
         std::vector<AXUIElement> list;
         for (const auto* banner : hosts.bannersOf(element.key())) {
-            list.push_back(LinuxElement::accessible(element.pid(), banner->window));
+            if (AtspiRef window = hosts.windowOf(banner->key)) {
+                list.push_back(LinuxElement::accessible(element.pid(), std::move(window)));
+            }
         }
         return value(std::move(list));
     }
@@ -361,10 +435,12 @@ AXResult<bool> LinuxAccessibility::isAttributeSettable(const AXUIElement& elemen
     if (identity->kind() != LinuxElement::Kind::host) {
         return {ax::success, false};
     }
-    if (daemon(identity->pid()).host(identity->key()) == nullptr) {
+    const BannerHosts& hosts = daemon(identity->pid());
+    if (hosts.host(identity->key()) == nullptr) {
         return {ax::invalidUIElement, false};
     }
-    return {ax::success, attribute == ax::position};
+    return {ax::success,
+            attribute == ax::position && hosts.movability() != BannerMovability::refused};
 }
 
 std::optional<AXValue> LinuxAccessibility::createPointValue(Point point) {
@@ -392,6 +468,7 @@ AXError LinuxAccessibility::setAttributeValue(const AXUIElement& element,
     BannerHosts::Changes changes;
     const AXError result = hosts.moveHost(identity->key(), offset, changes);
     announce(hosts, std::move(changes));
+    follow(hosts);
     return result;
 }
 

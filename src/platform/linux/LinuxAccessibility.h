@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "platform/linux/AtspiClient.h"
 #include "platform/linux/AtspiEvents.h"
 #include "platform/linux/BannerHosts.h"
+#include "platform/linux/BannerMovability.h"
 #include "platform/linux/Diagnostics.h"
 #include "platform/linux/LinuxElement.h"
 #include "platform/linux/ObserverHub.h"
 #include "platform/linux/ScreenLayout.h"
+#include "platform/linux/X11Windows.h"
 
 namespace quillmoor::linuxdesktop {
 
@@ -26,7 +29,9 @@ namespace quillmoor::linuxdesktop {
 // Every other element is the AT-SPI element itself, its role named the platform's way.
 //
 // All positions are in the engine's top-left space. Calls into the daemon are short
-// (AtspiClient); a daemon that does not answer gives ax::cannotComplete.
+// (AtspiClient); a daemon that does not answer gives ax::cannotComplete, one that refuses a
+// move ax::failure. Once a daemon's moves are refused or do not take effect, its hosts'
+// "AXPosition" is no longer settable, and movability() says so.
 class LinuxAccessibility final : public Accessibility {
   public:
     static constexpr std::string_view bannerSubrole = "AXNotificationCenterBanner";
@@ -39,6 +44,16 @@ class LinuxAccessibility final : public Accessibility {
 
     // The display list changed: hosts follow the screens, before the engine hears of it.
     void setLayout(const ScreenLayout& layout);
+
+    // Whether the banners of the daemon with process id `pid` can be moved; unknown for a
+    // daemon not seen yet.
+    BannerMovability movability(ProcessId pid) const;
+    using MovabilityHandler = std::function<void(ProcessId pid, BannerMovability movability)>;
+    // Called on the main thread, after the call that learned it has returned, whenever a
+    // daemon's movability changes.
+    void setMovabilityHandler(MovabilityHandler handler) {
+        movabilityHandler_ = std::move(handler);
+    }
 
     bool isProcessTrusted(bool prompt) override;
     AXUIElement createApplication(ProcessId pid) override;
@@ -57,6 +72,12 @@ class LinuxAccessibility final : public Accessibility {
     // Re-reads the daemon's windows unless that was done a moment ago.
     void refresh(BannerHosts& hosts, bool force);
     void announce(BannerHosts& hosts, BannerHosts::Changes changes);
+    // After the hosts changed: tells of a new movability, and looks again once moves on
+    // their way can be checked.
+    void follow(BannerHosts& hosts);
+    // Refreshes the daemon's windows `after` from now, unless a refresh is already due.
+    void lookAgain(ProcessId pid, Milliseconds after);
+    void tellMovability();
     void onEvents(std::vector<AtspiEventRecord> events);
     bool wantsEventsFrom(const std::string& busName) const;
 
@@ -71,10 +92,16 @@ class LinuxAccessibility final : public Accessibility {
 
     AtspiClient& client_;
     const DiagnosticSink& diagnostics_;
+    MainThreadScheduler& scheduler_;
     ObserverHub hub_;
+    X11Windows x11_;
     ScreenLayout layout_;
     std::map<ProcessId, std::unique_ptr<BannerHosts>> daemons_;
     std::map<ProcessId, std::chrono::steady_clock::time_point> lastRefresh_;
+    std::map<ProcessId, MainThreadScheduler::TimerId> checks_;
+    std::map<ProcessId, BannerMovability> toldMovability_;
+    MovabilityHandler movabilityHandler_;
+    std::optional<MainThreadScheduler::TimerId> movabilityTimer_;
     // Last, so that its listeners go first: its filter reads the daemons.
     AtspiEvents events_;
 };

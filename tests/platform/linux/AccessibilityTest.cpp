@@ -2,8 +2,11 @@
 // reads them, moving them, the events they cause, and a daemon that stops answering.
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "DesktopFixture.h"
@@ -27,6 +30,10 @@ std::vector<Rect> sorted(std::vector<Rect> frames) {
         return std::pair(a.origin.y, a.origin.x) < std::pair(b.origin.y, b.origin.x);
     });
     return frames;
+}
+
+bool framesBecome(ProcessId pid, const std::vector<Rect>& expected) {
+    return waitUntil([&] { return sorted(daemonWindowFrames(pid)) == expected; });
 }
 
 std::vector<Rect> shifted(const std::vector<Rect>& frames, double dx, double dy) {
@@ -62,10 +69,6 @@ class DaemonTest : public LinuxDesktopTest, public ::testing::WithParamInterface
         const auto windows = readElementArrayAttribute(ax(), application(), ax::windows);
         EXPECT_EQ(windows.size(), 1u);
         return windows.empty() ? AXUIElement() : windows.front();
-    }
-
-    bool framesBecome(const std::vector<Rect>& expected) {
-        return waitUntil([&] { return sorted(daemonWindowFrames(daemon.pid())) == expected; });
     }
 
     Accessibility& ax() { return layer->desktop().accessibility; }
@@ -111,11 +114,11 @@ TEST_P(DaemonTest, MovingTheHostMovesEveryBannerByTheSameAmount) {
     ASSERT_EQ(ax().isAttributeSettable(host, ax::position).value, true);
 
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-300, 400}}), ax::success);
-    EXPECT_TRUE(framesBecome(shifted(frames, -300, 400)));
+    EXPECT_TRUE(framesBecome(daemon.pid(), shifted(frames, -300, 400)));
     EXPECT_EQ(readPosition(ax(), host), (Point{-300, 400}));
 
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
-    EXPECT_TRUE(framesBecome(frames));
+    EXPECT_TRUE(framesBecome(daemon.pid(), frames));
 }
 
 TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
@@ -127,12 +130,23 @@ TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::success);
 
     postBanner("Banner", "on a moved host");
-    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
-    pump(300ms);
-    const auto moved = daemonWindowFrames(daemon.pid());
+    // Every daemon shows its first banner near the top; moved, it is far lower. The host may
+    // have moved a little since: a daemon that resizes its banner (notification-daemon sizes
+    // it twice) changes the stack, which is placed again from its new union.
+    std::vector<Rect> moved;
+    std::optional<Point> offset;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto before = daemonWindowFrames(daemon.pid());
+        pump(50ms);
+        moved = daemonWindowFrames(daemon.pid());
+        offset = readPosition(ax(), host);
+        return moved.size() == 1 && moved == before && moved[0].minY() > 250;
+    })) << "the banner stayed at "
+        << (moved.empty() ? 0 : moved[0].minY());
+    ASSERT_TRUE(offset);
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()) != moved; }));
-    EXPECT_EQ(moved, shifted(daemonWindowFrames(daemon.pid()), -500, 300));
+    EXPECT_EQ(moved, shifted(daemonWindowFrames(daemon.pid()), offset->x, offset->y));
 }
 
 struct Seen {
@@ -203,7 +217,8 @@ class MateTest : public LinuxDesktopTest {
 };
 
 // mate-notification-daemon re-stacks every banner when one closes, without any event for
-// the moves; the banners must stay together on the moved host.
+// the moves; the banners must stay together on the moved host, placed again from the
+// stack's new union with the edge nearest the screen's edge kept (here the bottom).
 TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     ASSERT_TRUE(daemon.start());
     Accessibility& ax = layer->desktop().accessibility;
@@ -214,18 +229,67 @@ TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     postBanner("Short", "closes soon", 2000);
     postBanner("Long 2", "stays", 20000);
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 3; }));
+    const auto three = sorted(daemonWindowFrames(daemon.pid()));
     const AXUIElement host =
         readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows).at(0);
     ASSERT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-400, 500}}), ax::success);
+    ASSERT_TRUE(framesBecome(daemon.pid(), shifted(three, -400, 500)));
+    const double bottom = unionOf(daemonWindowFrames(daemon.pid())).maxY();
 
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 2; }, 5s));
-    pump(300ms);
-    const auto moved = sorted(daemonWindowFrames(daemon.pid()));
+    std::optional<Point> offset;
+    std::vector<Rect> moved;
+    EXPECT_TRUE(waitUntil([&] {
+        moved = sorted(daemonWindowFrames(daemon.pid()));
+        offset = readPosition(ax, host);
+        return moved.size() == 2 && std::abs(unionOf(moved).maxY() - bottom) < 1;
+    })) << "the stack's bottom moved from "
+        << bottom;
+    ASSERT_TRUE(offset);
     ASSERT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
-    pump(300ms);
-    const auto natural = sorted(daemonWindowFrames(daemon.pid()));
-    EXPECT_EQ(moved, shifted(natural, -400, 500));
+    std::vector<Rect> natural;
+    ASSERT_TRUE(waitUntil([&] {
+        natural = sorted(daemonWindowFrames(daemon.pid()));
+        return natural.size() == 2 && natural == shifted(moved, -offset->x, -offset->y);
+    })) << "the moved banners were not one stack";
     EXPECT_LT(natural[0].maxY(), natural[1].minY() + 1) << "the daemon's stack overlaps";
+}
+
+class RefusingDaemonTest : public LinuxDesktopTest {
+  protected:
+    Daemon daemon{"lxqt-notificationd"};
+};
+
+// Qt answers false to every move (lxqt-notificationd, accessibility on): the move is an
+// error, the banner stays known where it is, and the daemon's hosts are not moved again.
+TEST_F(RefusingDaemonTest, ARefusedMoveIsAnErrorAndTheDaemonIsNotMovedAgain) {
+    ASSERT_TRUE(daemon.start());
+    postBanner("Refused", "Qt does not move this window");
+    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
+    const auto natural = daemonWindowFrames(daemon.pid());
+    LinuxAccessibility& linux = layer->accessibility();
+    std::vector<BannerMovability> told;
+    linux.setMovabilityHandler([&](ProcessId pid, BannerMovability movability) {
+        EXPECT_EQ(pid, daemon.pid());
+        told.push_back(movability);
+    });
+    Accessibility& ax = linux;
+    ASSERT_TRUE(ax.isProcessTrusted(false));
+    const auto hosts =
+        readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows);
+    ASSERT_EQ(hosts.size(), 1u);
+    const AXUIElement& host = hosts[0];
+    EXPECT_EQ(linux.movability(daemon.pid()), BannerMovability::unknown);
+    EXPECT_EQ(ax.isAttributeSettable(host, ax::position).value, true);
+
+    EXPECT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::failure);
+    EXPECT_EQ(readPosition(ax, host), (Point{0, 0}));
+    EXPECT_EQ(readElementArrayAttribute(ax, host, ax::children).size(), 1u);
+    EXPECT_EQ(linux.movability(daemon.pid()), BannerMovability::refused);
+    EXPECT_EQ(ax.isAttributeSettable(host, ax::position).value, false);
+    EXPECT_TRUE(waitUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<BannerMovability>{BannerMovability::refused});
+    EXPECT_EQ(daemonWindowFrames(daemon.pid()), natural);
 }
 
 class StoppedDaemonTest : public LinuxDesktopTest {
@@ -275,6 +339,42 @@ TEST_F(StoppedDaemonTest, CallsFailQuicklyWhileTheDaemonIsStoppedAndWorkAfterwar
         EXPECT_EQ(readPosition(ax, host), (Point{-100, 100}));
         daemon.stop();
     }
+}
+
+// The layer hears of a banner through events; if it cannot read the daemon then (stopped,
+// or too busy to answer in time), no further event comes once it can: the banner must
+// still be found.
+TEST_F(StoppedDaemonTest, ABannerShownJustBeforeTheDaemonStoppedIsFoundOnceItGoesOn) {
+    ASSERT_TRUE(daemon.start());
+    Accessibility& ax = layer->desktop().accessibility;
+    ASSERT_TRUE(ax.isProcessTrusted(false));
+    const AXUIElement app = ax.createApplication(daemon.pid());
+    const AXUIElement host = readElementArrayAttribute(ax, app, ax::windows).at(0);
+    bool shown = false;
+    auto observer = ax.createObserver(
+        daemon.pid(), [&](const AXUIElement& element, const std::string& name, void*) {
+            shown = shown || (name == ax::windowCreated && element == host);
+        });
+    ASSERT_TRUE(observer.ok());
+    ASSERT_EQ(observer.value->addNotification(app, ax::windowCreated, nullptr), ax::success);
+    observer.value->addToMainRunLoop();
+
+    // The event loop does not run until the daemon is stopped: the layer handles the
+    // banner's events only then.
+    postBanner("Banner", "shown just before the stop");
+    QElapsedTimer timer;
+    timer.start();
+    while (daemonWindowFrames(daemon.pid()).size() != 1 && timer.elapsed() < 10000) {
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(daemonWindowFrames(daemon.pid()).size(), 1u);
+    daemon.pause();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(shown);
+    daemon.resume();
+    EXPECT_TRUE(waitUntil([&] { return shown; }, 5s)) << "the banner was not found";
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QThread>
-#include <filesystem>
 #include <fstream>
 
 namespace quillmoor::linuxdesktop::testing {
@@ -30,38 +29,22 @@ void pump(std::chrono::milliseconds duration) {
     waitUntil([] { return false; }, duration);
 }
 
-std::string daemonPath(const std::string& name) {
-    std::vector<std::string> candidates;
-    if (name == "notification-daemon") {
-        candidates = {"/usr/lib/notification-daemon/notification-daemon"};
-    } else if (name == "xfce4-notifyd") {
-        candidates = {"/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd",
-                      "/usr/lib/aarch64-linux-gnu/xfce4/notifyd/xfce4-notifyd",
-                      "/usr/lib/xfce4/notifyd/xfce4-notifyd"};
-    } else if (name == "mate-notification-daemon") {
-        candidates = {"/usr/lib/mate-notification-daemon/mate-notification-daemon"};
-    }
-    for (const auto& candidate : candidates) {
-        if (std::filesystem::exists(candidate)) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
 bool nameHasOwner(const QString& name) {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
 }
 
 bool Daemon::start() {
-    const std::string path = daemonPath(name_);
-    if (path.empty()) {
+    // scripts/desktop-lib.sh knows where each daemon is and what it needs to run here.
+    const QString library = qEnvironmentVariable("QUILLMOOR_DESKTOP_LIB");
+    if (library.isEmpty()) {
         return false;
     }
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(QProcess::nullDevice());
-    process_->start(QString::fromStdString(path), {});
+    process_->start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"), QStringLiteral(R"(source "$0" && dut_exec_daemon "$1")"),
+                     library, QString::fromStdString(name_)});
     if (!process_->waitForStarted(5000)) {
         return false;
     }

@@ -23,9 +23,6 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 // Runs the event loop for `duration`.
 void pump(std::chrono::milliseconds duration);
 
-// The path of a notification daemon, or empty when it is not installed.
-std::string daemonPath(const std::string& name);
-
 // A notification daemon started by a test, ended (also when stopped) when the test ends.
 class Daemon {
   public:

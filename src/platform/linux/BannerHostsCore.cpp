@@ -1,0 +1,409 @@
+#include "platform/linux/BannerHostsCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+bool samePlace(Point a, Point b) {
+    return std::abs(a.x - b.x) < 1 && std::abs(a.y - b.y) < 1;
+}
+
+bool isOrigin(Point p) {
+    return samePlace(p, Point{});
+}
+
+Point plus(Point a, Point b) {
+    return Point{a.x + b.x, a.y + b.y};
+}
+
+Point minus(Point a, Point b) {
+    return Point{a.x - b.x, a.y - b.y};
+}
+
+Rect shiftedBy(const Rect& r, Point by) {
+    return Rect{plus(r.origin, by), r.size};
+}
+
+// How far apart two rects are along both axes; 0 when they touch or overlap.
+double gapBetween(const Rect& a, const Rect& b) {
+    const double dx = std::max({0.0, b.minX() - a.maxX(), a.minX() - b.maxX()});
+    const double dy = std::max({0.0, b.minY() - a.maxY(), a.minY() - b.maxY()});
+    return dx + dy;
+}
+
+// Where a span of `length` starts when it keeps the alignment `placed` had within
+// [low, high]: the start, the middle or the end, whichever `placed` is closest to.
+double realigned(double placedMin, double placedMax, double low, double high, double length) {
+    const double toStart = std::abs(placedMin - low);
+    const double toMiddle = std::abs((placedMin + placedMax) / 2 - (low + high) / 2);
+    const double toEnd = std::abs(high - placedMax);
+    if (toStart <= toMiddle && toStart <= toEnd) {
+        return placedMin;
+    }
+    if (toMiddle <= toEnd) {
+        return (placedMin + placedMax) / 2 - length / 2;
+    }
+    return placedMax - length;
+}
+
+std::string hostKeyOf(const RootScreen& screen) {
+    std::ostringstream key;
+    key << screen.name << '@' << screen.geometry.minX() << ',' << screen.geometry.minY() << ','
+        << screen.geometry.width() << 'x' << screen.geometry.height();
+    return key.str();
+}
+
+void addOnce(std::vector<std::string>& list, const std::string& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) {
+        list.push_back(value);
+    }
+}
+}  // namespace
+
+bool BannerHostsCore::Changes::empty() const {
+    return hostsAdded.empty() && hostsRemoved.empty() && hostsChanged.empty() &&
+           hostsShown.empty() && bannersRemoved.empty() && bannersMoved.empty();
+}
+
+void BannerHostsCore::Changes::append(Changes other) {
+    for (auto& key : other.hostsAdded)
+        addOnce(hostsAdded, key);
+    for (auto& key : other.hostsRemoved)
+        addOnce(hostsRemoved, key);
+    for (auto& key : other.hostsChanged)
+        addOnce(hostsChanged, key);
+    for (auto& key : other.hostsShown)
+        addOnce(hostsShown, key);
+    for (auto& key : other.bannersRemoved)
+        bannersRemoved.push_back(std::move(key));
+    for (auto& key : other.bannersMoved)
+        bannersMoved.push_back(std::move(key));
+}
+
+const BannerHostsCore::Host* BannerHostsCore::host(const std::string& key) const {
+    const auto it =
+        std::find_if(hosts_.begin(), hosts_.end(), [&](const Host& h) { return h.key == key; });
+    return it == hosts_.end() ? nullptr : &*it;
+}
+
+BannerHostsCore::Host* BannerHostsCore::findHost(const std::string& key) {
+    return const_cast<Host*>(std::as_const(*this).host(key));
+}
+
+const BannerHostsCore::Banner* BannerHostsCore::banner(const std::string& key) const {
+    const auto it = std::find_if(banners_.begin(), banners_.end(),
+                                 [&](const Banner& b) { return b.key == key; });
+    return it == banners_.end() ? nullptr : &*it;
+}
+
+BannerHostsCore::Banner* BannerHostsCore::findBanner(const std::string& key) {
+    return const_cast<Banner*>(std::as_const(*this).banner(key));
+}
+
+std::vector<const BannerHostsCore::Banner*> BannerHostsCore::bannersOf(
+    const std::string& hostKey) const {
+    std::vector<const Banner*> result;
+    for (const Banner& banner : banners_) {
+        if (banner.host == hostKey) {
+            result.push_back(&banner);
+        }
+    }
+    return result;
+}
+
+std::string BannerHostsCore::hostFor(const Rect& rect) const {
+    const auto index = layout_.screenFor(rect);
+    return index ? hosts_[*index].key : std::string();
+}
+
+bool BannerHostsCore::coversScreen(const Rect& frame) const {
+    const auto index = layout_.screenFor(frame);
+    if (!index) {
+        return false;
+    }
+    const Rect& screen = layout_.screens()[*index].geometry;
+    return frame.width() >= fullScreenShare * screen.width() &&
+           frame.height() >= fullScreenShare * screen.height();
+}
+
+std::optional<Rect> BannerHostsCore::unionOf(const std::string& hostKey,
+                                             Point Banner::*place) const {
+    std::optional<Rect> result;
+    for (const Banner* banner : bannersOf(hostKey)) {
+        const Rect frame{banner->*place, banner->size};
+        result = result ? rectUnion(*result, frame) : frame;
+    }
+    return result;
+}
+
+Point BannerHostsCore::placeOf(const Banner& banner) const {
+    const Host* owner = host(banner.host);
+    return owner != nullptr ? plus(banner.natural, owner->offset) : banner.natural;
+}
+
+bool BannerHostsCore::mayMove(const Banner& banner, Point target) const {
+    if (banner.stuck) {
+        return false;
+    }
+    // Banners of a daemon whose moves do not take effect only go back to its own place.
+    return movability_ != BannerMovability::refused || samePlace(target, banner.natural);
+}
+
+void BannerHostsCore::planMoves(Plan& plan, const std::string* onlyHost) const {
+    for (const Banner& banner : banners_) {
+        if (onlyHost != nullptr && banner.host != *onlyHost) {
+            continue;
+        }
+        const Point target = placeOf(banner);
+        if (!samePlace(target, banner.current) && mayMove(banner, target)) {
+            plan.moves.push_back(Move{banner.key, target, samePlace(target, banner.natural)});
+        }
+    }
+}
+
+void BannerHostsCore::rememberStacks() {
+    for (Host& h : hosts_) {
+        if (auto stack = unionOf(h.key, &Banner::natural)) {
+            h.stack = stack;
+        }
+    }
+}
+
+void BannerHostsCore::replace(Host& h, const Rect& after) {
+    // Where the engine put the old stack, and the alignment it chose (the placement is the
+    // engine's): a left, centred or right column; in the top row the daemon's own height,
+    // else a top, middle or bottom row.
+    const Rect placed = shiftedBy(*h.stack, h.offset);
+    const Rect& visible = h.screen.available;
+    const double x =
+        realigned(placed.minX(), placed.maxX(), visible.minX(), visible.maxX(), after.width());
+    Point offset{std::round(x - after.minX()), h.offset.y};
+    if (std::abs(h.offset.y) >= 1) {
+        const double y =
+            realigned(placed.minY(), placed.maxY(), visible.minY(), visible.maxY(), after.height());
+        offset.y = std::round(y - after.minY());
+    }
+    h.offset = offset;
+}
+
+BannerHostsCore::Plan BannerHostsCore::setLayout(const ScreenLayout& layout) {
+    Plan plan;
+    Changes& changes = plan.changes;
+    std::vector<Host> next;
+    for (const RootScreen& screen : layout.screens()) {
+        const std::string key = hostKeyOf(screen);
+        if (const Host* old = host(key)) {
+            next.push_back(Host{screen, key, old->offset, old->stack});
+        } else {
+            next.push_back(Host{screen, key, Point{}, std::nullopt});
+            changes.hostsAdded.push_back(key);
+        }
+    }
+    for (const Host& old : hosts_) {
+        if (std::none_of(next.begin(), next.end(),
+                         [&](const Host& h) { return h.key == old.key; })) {
+            changes.hostsRemoved.push_back(old.key);
+        }
+    }
+    layout_ = layout;
+    hosts_ = std::move(next);
+    for (Banner& banner : banners_) {
+        const std::string owner = hostFor(Rect{banner.natural, banner.size});
+        if (owner != banner.host) {
+            banner.host = owner;
+            addOnce(changes.hostsChanged, owner);
+        }
+    }
+    rememberStacks();
+    planMoves(plan);
+    return plan;
+}
+
+void BannerHostsCore::add(const Window& window, Changes& changes) {
+    Banner banner;
+    banner.key = window.key;
+    banner.natural = banner.current = window.frame.origin;
+    banner.size = window.frame.size;
+    banner.host = hostFor(window.frame);
+    if (const Host* owner = host(banner.host); owner != nullptr && !isOrigin(owner->offset)) {
+        const auto own = unionOf(banner.host, &Banner::natural);
+        const auto placed = unionOf(banner.host, &Banner::current);
+        if (own && placed && gapBetween(window.frame, *placed) < gapBetween(window.frame, *own)) {
+            // Opened beside the moved stack: the daemon placed it from where its windows are.
+            banner.natural = minus(window.frame.origin, owner->offset);
+        }
+    }
+    if (!banner.host.empty()) {
+        if (bannersOf(banner.host).empty()) {
+            addOnce(changes.hostsShown, banner.host);
+        }
+        addOnce(changes.hostsChanged, banner.host);
+    }
+    banners_.push_back(std::move(banner));
+}
+
+void BannerHostsCore::update(Banner& banner, const Rect& live, Clock::time_point now,
+                             Changes& changes) {
+    bool changed = false;
+    if (live.size != banner.size) {
+        banner.size = live.size;
+        changed = true;
+    }
+    const Point at = live.origin;
+    if (samePlace(at, banner.current)) {
+        if (banner.movedFrom) {
+            // The move landed.
+            banner.movedFrom.reset();
+            banner.failedMoves = 0;
+            movability_ = BannerMovability::movable;
+        }
+    } else if (banner.movedFrom && samePlace(at, *banner.movedFrom)) {
+        if (now - banner.movedAt >= moveSettleTime) {
+            // Still where it was: the move did not take effect.
+            banner.current = at;
+            banner.movedFrom.reset();
+            if (++banner.failedMoves >= maxFailedMoves) {
+                banner.stuck = true;
+                giveUp();
+            }
+        }
+    } else {
+        // The daemon moved it: that is its new place.
+        banner.natural = at;
+        banner.current = at;
+        banner.movedFrom.reset();
+        const std::string owner = hostFor(live);
+        if (owner != banner.host) {
+            if (!banner.host.empty()) {
+                addOnce(changes.hostsChanged, banner.host);
+            }
+            banner.host = owner;
+            addOnce(changes.hostsChanged, owner);
+        }
+        changed = true;
+    }
+    if (changed) {
+        changes.bannersMoved.push_back(banner.key);
+    }
+}
+
+BannerHostsCore::Plan BannerHostsCore::observe(const std::vector<Window>& read,
+                                               Clock::time_point now) {
+    Plan plan;
+    Changes& changes = plan.changes;
+    std::vector<const Window*> windows;
+    for (const Window& window : read) {
+        if (!coversScreen(window.frame)) {
+            windows.push_back(&window);
+        }
+    }
+    for (auto it = banners_.begin(); it != banners_.end();) {
+        const bool present = std::any_of(windows.begin(), windows.end(),
+                                         [&](const Window* w) { return w->key == it->key; });
+        if (present) {
+            ++it;
+            continue;
+        }
+        changes.bannersRemoved.push_back(it->key);
+        if (!it->host.empty()) {
+            addOnce(changes.hostsChanged, it->host);
+        }
+        it = banners_.erase(it);
+    }
+    for (const Window* window : windows) {
+        if (Banner* known = findBanner(window->key)) {
+            update(*known, window->frame, now, changes);
+        } else {
+            add(*window, changes);
+        }
+    }
+    for (Host& h : hosts_) {
+        const auto stack = unionOf(h.key, &Banner::natural);
+        if (stack && h.stack && *stack != *h.stack && !isOrigin(h.offset)) {
+            replace(h, *stack);
+        }
+    }
+    rememberStacks();
+    planMoves(plan);
+    return plan;
+}
+
+BannerHostsCore::HostMove BannerHostsCore::moveHost(const std::string& key, Point offset,
+                                                    Plan& plan) {
+    Host* target = findHost(key);
+    if (target == nullptr) {
+        return HostMove::unknownHost;
+    }
+    if (movability_ == BannerMovability::refused && !isOrigin(offset)) {
+        return HostMove::refused;
+    }
+    target->offset = offset;
+    if (auto stack = unionOf(key, &Banner::natural)) {
+        target->stack = stack;
+    }
+    planMoves(plan, &key);
+    return HostMove::planned;
+}
+
+void BannerHostsCore::giveUp() {
+    movability_ = BannerMovability::refused;
+    // Hosts read where their banners are: at the daemon's own places, once the banners that
+    // did move are back.
+    for (Host& h : hosts_) {
+        h.offset = Point{};
+    }
+}
+
+void BannerHostsCore::setOffset(const std::string& key, Point offset) {
+    if (Host* target = findHost(key)) {
+        target->offset = offset;
+    }
+}
+
+void BannerHostsCore::settle(const Move& move, Outcome outcome, Clock::time_point now,
+                             Changes& changes) {
+    Banner* banner = findBanner(move.banner);
+    if (banner == nullptr) {
+        return;
+    }
+    switch (outcome) {
+        case Outcome::applied:
+            if (!banner->movedFrom) {
+                banner->movedFrom = banner->current;
+            }
+            banner->movedAt = now;
+            banner->current = move.to;
+            break;
+        case Outcome::refused:
+            banner->stuck = true;
+            giveUp();
+            break;
+        case Outcome::gone: {
+            changes.bannersRemoved.push_back(banner->key);
+            if (!banner->host.empty()) {
+                addOnce(changes.hostsChanged, banner->host);
+            }
+            std::erase_if(banners_, [&](const Banner& b) { return b.key == move.banner; });
+            break;
+        }
+        case Outcome::unresponsive:
+            break;
+    }
+}
+
+std::optional<BannerHostsCore::Clock::time_point> BannerHostsCore::nextCheck() const {
+    std::optional<Clock::time_point> earliest;
+    for (const Banner& banner : banners_) {
+        if (banner.movedFrom) {
+            const auto due = banner.movedAt + moveSettleTime;
+            earliest = earliest ? std::min(*earliest, due) : due;
+        }
+    }
+    return earliest;
+}
+
+}  // namespace quillmoor::linuxdesktop

@@ -1,0 +1,308 @@
+// The rules for banners and hosts, from what was read of the daemons' windows: one table of
+// cases, each a run of readings and host moves with the moves the core plans after each.
+// The readings are what the daemons were seen to do (see the desktop notes).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/linux/BannerHostsCore.h"
+
+namespace quillmoor::linuxdesktop {
+namespace {
+
+using namespace std::chrono_literals;
+using Core = BannerHostsCore;
+using Outcome = Core::Outcome;
+using Moves = std::map<std::string, Point>;
+
+const RootScreen wide{"wide", Rect::make(0, 0, 1440, 900), Rect::make(0, 0, 1440, 900)};
+const RootScreen left{"left", Rect::make(0, 0, 1440, 900), Rect::make(0, 0, 1440, 900)};
+const RootScreen right{"right", Rect::make(1440, 0, 1280, 1024), Rect::make(1440, 0, 1280, 1024)};
+
+Core::Window window(const std::string& key, double x, double y, double w, double h) {
+    return Core::Window{key, Rect::make(x, y, w, h)};
+}
+
+// One step: time passes, then the core reads windows or is asked to move a host (or told
+// the screens changed), and every move it plans ends with `outcome`.
+struct Step {
+    std::chrono::milliseconds after{0};
+    std::optional<std::vector<Core::Window>> read;
+    std::optional<Point> moveHost;  // offset of the host of `screen`
+    std::optional<std::vector<RootScreen>> layout;
+    std::string screen;  // the first one when empty
+    Outcome outcome = Outcome::applied;
+    Moves expected;  // the planned moves, by banner
+    std::optional<Core::HostMove> hostMove;
+    std::optional<BannerMovability> movability;
+};
+
+Step reads(std::vector<Core::Window> windows, Moves expected = {},
+           std::chrono::milliseconds after = 50ms) {
+    Step step;
+    step.after = after;
+    step.read = std::move(windows);
+    step.expected = std::move(expected);
+    return step;
+}
+
+Step moves(Point offset, Moves expected, Outcome outcome = Outcome::applied) {
+    Step step;
+    step.moveHost = offset;
+    step.expected = std::move(expected);
+    step.outcome = outcome;
+    return step;
+}
+
+Step with(Step step, BannerMovability movability) {
+    step.movability = movability;
+    return step;
+}
+
+struct Case {
+    std::string name;
+    std::vector<RootScreen> screens;
+    std::vector<Step> steps;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) {
+    return out << c.name;
+}
+
+std::string keyOf(const Core& core, const std::string& screen) {
+    for (const Core::Host& host : core.hosts()) {
+        if (host.screen.name == screen) {
+            return host.key;
+        }
+    }
+    return {};
+}
+
+const std::vector<Case> cases =
+    {
+        {"a banner on an unmoved host stays where the daemon put it",
+         {wide},
+         {reads({window("a", 1034, 6, 400, 86)}),
+          with(reads({window("a", 1034, 6, 400, 86)}), BannerMovability::unknown)}},
+
+        {"moving the host moves every banner by the offset and back",
+         {wide},
+         {reads({window("a", 1040, 16, 384, 62), window("b", 1100, 94, 324, 70)}),
+          moves({-500, 300}, {{"a", {540, 316}}, {"b", {600, 394}}}),
+          with(reads({window("a", 540, 316, 384, 62), window("b", 600, 394, 324, 70)}),
+               BannerMovability::movable),
+          moves({0, 0}, {{"a", {1040, 16}}, {"b", {1100, 94}}})}},
+
+        {"a banner shown on a moved host in the top row goes to its place at once",
+         {wide},
+         {reads({window("a", 1040, 16, 384, 62)}), moves({-1028, 0}, {{"a", {12, 16}}}),
+          reads({window("a", 12, 16, 384, 62), window("b", 1100, 94, 324, 70)},
+                {{"b", {72, 94}}})}},
+
+        // xfce4-notifyd stacks a new banner under the older ones: at a bottom placement the old
+        // offset would put it below the screen (1104,904).
+        {"a stack growing downward at the bottom is placed again from its new union",
+         {wide},
+         {reads({window("a", 1040, 16, 384, 62)}), moves({4, 810}, {{"a", {1044, 826}}}),
+          reads({window("a", 1044, 826, 384, 62), window("b", 1100, 94, 324, 70)},
+                {{"a", {1044, 740}}, {"b", {1104, 818}}}),
+          reads({window("a", 1044, 740, 384, 62), window("b", 1104, 818, 324, 70)})}},
+
+        // mate-notification-daemon moves every older banner when one comes: one older banner went
+        // 980,6 -> 12,805 -> 980,159 -> 12,958 (below the screen) before the stack was placed
+        // again. Placed from the new union at once, it never leaves the screen.
+        {"the daemon re-stacking at bottom left keeps the stack on the screen",
+         {wide},
+         {reads({window("a", 980, 6, 454, 83)}), moves({-968, 799}, {{"a", {12, 805}}}),
+          with(reads({window("a", 12, 805, 454, 83)}), BannerMovability::movable),
+          reads({window("a", 980, 159, 454, 83), window("b", 978, 6, 456, 145)},
+                {{"a", {14, 805}}, {"b", {12, 652}}}),
+          reads({window("a", 14, 805, 454, 83), window("b", 12, 652, 456, 145)}),
+          reads({window("a", 980, 244, 454, 83), window("b", 978, 91, 456, 145),
+                 window("c", 980, 6, 454, 77)},
+                {{"a", {14, 805}}, {"b", {12, 652}}, {"c", {14, 567}}}),
+          // The newest closes: the daemon moves the others up, the stack keeps its bottom.
+          reads({window("a", 980, 159, 454, 83), window("b", 978, 6, 456, 145)},
+                {{"a", {14, 805}}, {"b", {12, 652}}}, 300ms)}},
+
+        // budgie-daemon opens each banner under the last one's window, wherever that is now.
+        {"a banner opened beside the moved stack joins the stack",
+         {wide},
+         {reads({window("a", 1040, 45, 400, 90)}), moves({-520, 360}, {{"a", {520, 405}}}),
+          reads({window("a", 520, 405, 400, 90), window("b", 520, 495, 400, 90)},
+                {{"a", {520, 360}}, {"b", {520, 450}}}),
+          reads({window("a", 520, 360, 400, 90), window("b", 520, 450, 400, 90),
+                 window("c", 520, 540, 400, 90)},
+                {{"a", {520, 315}}, {"b", {520, 405}}, {"c", {520, 495}}}),
+          moves({0, 0}, {{"a", {1040, 45}}, {"b", {1040, 135}}, {"c", {1040, 225}}})}},
+
+        // lxqt-notificationd: Qt answers false to every move.
+        {"a refused move leaves the banner known and the daemon unmoved from then on",
+         {wide},
+         {reads({window("a", 1134, 796, 300, 98)}),
+          with(moves({-1122, -784}, {{"a", {12, 12}}}, Outcome::refused),
+               BannerMovability::refused),
+          [] {
+              Step again = moves({-1122, -784}, {});
+              again.hostMove = Core::HostMove::refused;
+              return again;
+          }(),
+          reads({window("a", 1134, 698, 300, 196)}), moves({0, 0}, {})}},
+
+        // A Wayland compositor (or a shell drawing its own banners) lets the move "succeed" and
+        // leaves the window where it is.
+        {"a move that does not take effect is tried a few times, then no more",
+         {wide},
+         {reads({window("a", 1034, 6, 400, 86)}), moves({-1022, 0}, {{"a", {12, 6}}}),
+          reads({window("a", 1034, 6, 400, 86)}, {}, 100ms),
+          reads({window("a", 1034, 6, 400, 86)}, {{"a", {12, 6}}}, 200ms),
+          reads({window("a", 1034, 6, 400, 86)}, {{"a", {12, 6}}}, 300ms),
+          with(reads({window("a", 1034, 6, 400, 86)}, {}, 300ms), BannerMovability::refused),
+          reads({window("a", 1034, 6, 400, 86), window("b", 1034, 100, 400, 86)}, {}, 300ms)}},
+
+        {"a move the window manager applies late is still taken",
+         {wide},
+         {reads({window("a", 1034, 6, 400, 86)}), moves({-1022, 0}, {{"a", {12, 6}}}),
+          with(reads({window("a", 1034, 6, 400, 86)}, {}, 200ms), BannerMovability::unknown),
+          with(reads({window("a", 12, 6, 400, 86)}, {}, 30ms), BannerMovability::movable),
+          moves({-600, 0}, {{"a", {434, 6}}}),
+          reads({window("a", 12, 6, 400, 86)}, {{"a", {434, 6}}}, 400ms),
+          with(reads({window("a", 434, 6, 400, 86)}, {}, 400ms), BannerMovability::movable)}},
+
+        {"a banner the daemon moves to another screen takes that screen's offset",
+         {left, right},
+         {reads({window("a", 1034, 6, 400, 86)}), moves({-1022, 0}, {{"a", {12, 6}}}),
+          reads({window("a", 12, 6, 400, 86)}), reads({window("a", 2314, 6, 400, 86)}, {}, 500ms),
+          [] {
+              Step step = moves({-200, 300}, {{"a", {2114, 306}}});
+              step.screen = "right";
+              return step;
+          }()}},
+
+        // Cinnamon draws every banner inside one full-screen window.
+        {"a window the size of the screen is no banner",
+         {wide},
+         {reads({window("shell", 0, 0, 1440, 900), window("almost", 20, 10, 1400, 880)}),
+          moves({-500, 300}, {})}},
+
+        {"banners whose screen went away go to their place on the remaining one",
+         {left, right},
+         {reads({window("a", 2314, 6, 400, 86)}),
+          [] {
+              Step step = moves({-200, 300}, {{"a", {2114, 306}}});
+              step.screen = "right";
+              return step;
+          }(),
+          reads({window("a", 2114, 306, 400, 86)}),
+          [] {
+              Step step;
+              step.layout = std::vector<RootScreen>{left};
+              step.expected = {{"a", {2314, 6}}};
+              return step;
+          }()}},
+};
+
+bool onSomeScreen(const Rect& frame, const std::vector<RootScreen>& screens) {
+    for (const RootScreen& screen : screens) {
+        const Rect& s = screen.geometry;
+        if (frame.minX() >= s.minX() && frame.minY() >= s.minY() && frame.maxX() <= s.maxX() &&
+            frame.maxY() <= s.maxY()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class BannerHostsCoreTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BannerHostsCoreTest, PlansTheMovesThatKeepEveryBannerAtItsPlace) {
+    const Case& c = GetParam();
+    Core core;
+    auto screens = c.screens;
+    (void)core.setLayout(ScreenLayout(screens));
+    auto now = Core::Clock::time_point{} + 1h;
+    int index = 0;
+    for (const Step& step : c.steps) {
+        SCOPED_TRACE("step " + std::to_string(index++));
+        now += step.after;
+        Core::Plan plan;
+        if (step.read) {
+            plan = core.observe(*step.read, now);
+        } else if (step.layout) {
+            screens = *step.layout;
+            plan = core.setLayout(ScreenLayout(screens));
+        } else {
+            const Core::HostMove result =
+                core.moveHost(keyOf(core, step.screen.empty() ? screens.front().name : step.screen),
+                              *step.moveHost, plan);
+            EXPECT_EQ(result, step.hostMove.value_or(Core::HostMove::planned));
+        }
+        Moves planned;
+        for (const Core::Move& move : plan.moves) {
+            planned[move.banner] = move.to;
+            const Core::Banner* banner = core.banner(move.banner);
+            ASSERT_NE(banner, nullptr);
+            // A banner whose screen went away goes back to where the daemon put it, which
+            // the daemon itself moves onto a screen.
+            EXPECT_TRUE(step.layout || onSomeScreen(Rect{move.to, banner->size}, screens))
+                << move.banner << " planned off the screen at " << move.to.x << "," << move.to.y;
+        }
+        EXPECT_EQ(planned, step.expected) << [&] {
+            std::string text = "planned:";
+            for (const auto& [key, to] : planned) {
+                text += " " + key + "->" + std::to_string(static_cast<int>(to.x)) + "," +
+                        std::to_string(static_cast<int>(to.y));
+            }
+            return text;
+        }();
+        for (const Core::Move& move : plan.moves) {
+            core.settle(move, step.outcome, now, plan.changes);
+        }
+        if (step.movability) {
+            EXPECT_EQ(core.movability(), *step.movability);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BannerHostsCoreTest, ::testing::ValuesIn(cases),
+                         [](const auto& test) {
+                             std::string name;
+                             for (const char ch : test.param.name) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+// What the engine hears of: banners coming, going and being moved by the daemon.
+TEST(BannerHostsCoreChanges, TellOfBannersShownMovedAndClosedAndOfHostsChangingScreen) {
+    Core core;
+    auto changes = core.setLayout(ScreenLayout({left, right})).changes;
+    const std::string leftKey = keyOf(core, "left");
+    const std::string rightKey = keyOf(core, "right");
+    EXPECT_EQ(changes.hostsAdded, (std::vector<std::string>{leftKey, rightKey}));
+
+    const auto start = Core::Clock::time_point{} + 1h;
+    changes = core.observe({window("a", 1034, 6, 400, 86)}, start).changes;
+    EXPECT_EQ(changes.hostsShown, std::vector<std::string>{leftKey});
+    EXPECT_EQ(changes.hostsChanged, std::vector<std::string>{leftKey});
+
+    changes = core.observe({window("a", 2314, 6, 400, 90)}, start + 1s).changes;
+    EXPECT_EQ(changes.bannersMoved, std::vector<std::string>{"a"});
+    EXPECT_EQ(changes.hostsChanged, (std::vector<std::string>{leftKey, rightKey}));
+    EXPECT_EQ(core.banner("a")->host, rightKey);
+
+    changes = core.observe({}, start + 2s).changes;
+    EXPECT_EQ(changes.bannersRemoved, std::vector<std::string>{"a"});
+    EXPECT_TRUE(core.bannersOf(rightKey).empty());
+
+    changes = core.setLayout(ScreenLayout({left})).changes;
+    EXPECT_EQ(changes.hostsRemoved, std::vector<std::string>{rightKey});
+}
+
+}  // namespace
+}  // namespace quillmoor::linuxdesktop
