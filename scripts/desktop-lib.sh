@@ -38,7 +38,7 @@ dut_daemon_path() {
     mate-notification-daemon) candidate=/usr/lib/mate-notification-daemon/mate-notification-daemon ;;
     gnome-flashback) candidate=/usr/bin/gnome-flashback ;;
     budgie-daemon) candidate=/usr/bin/budgie-daemon ;;
-    lxqt-notificationd) candidate=/usr/bin/lxqt-notificationd ;;
+    lxqt-notificationd | renamed-lxqt-notificationd) candidate=/usr/bin/lxqt-notificationd ;;
     dunst) candidate=/usr/bin/dunst ;;
     *) dut_log "unknown daemon $1"; return 1 ;;
     esac
@@ -62,6 +62,13 @@ dut_exec_daemon() {
     lxqt-notificationd)
         # Qt shows its windows to the accessibility bus only when asked to.
         export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+        ;;
+    renamed-lxqt-notificationd)
+        # The same daemon under a process name no table knows ("qt-notifier"): its refusal
+        # can only be found out by moving a banner.
+        export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+        ln -sf "$path" "${QUILLMOOR_DESKTOP_DIR:-$DUT_DIR}/qt-notifier"
+        path="${QUILLMOOR_DESKTOP_DIR:-$DUT_DIR}/qt-notifier"
         ;;
     esac
     exec "$path"

@@ -1,6 +1,7 @@
 """A daemon that refuses every move: lxqt-notificationd with accessibility on, whose Qt
-answers false to each. The refused move is an error in the log, nothing is learned from a
-banner that never moved, and the daemon's banners are not tried again and again."""
+answers false to each. The status says so and where its banners are placed instead, a
+refused move is an error in the log, nothing is learned from a banner that never moved, and
+the daemon's banners are not tried again and again."""
 
 import json
 import os
@@ -22,37 +23,49 @@ def stored_geometry():
 
 
 def case_refused(name, binary):
+    """lxqt-notificationd is known to refuse moves: nothing is tried at all. Under a name no
+    table knows, the first refusal is the one error, and the status says it from then on."""
+    known = name == "lxqt-notificationd"
+    shown_as = "lxqt-notificationd" if known else "qt-notifier"
     tray = TrayHost()
     daemon = Daemon(name).start()
     post("Refused", "this daemon does not let its banner move")
     natural = wait_until(lambda: len(daemon.frames()) == 1 and daemon.frames())
     check(natural, f"{name} showed no banner: {daemon.frames()}")
     app = Quillmoor(binary, tray, placement="bottomLeft")
-    check(wait_until(lambda: "ERROR setPosition failed: " in app.log(), 10),
-          f"no error for the refused move in the log:\n{app.log()}")
-    print(f"  the refused move is an error: "
-          f"{[l for l in app.log().splitlines() if 'setPosition' in l]}", flush=True)
+    reason = f"{shown_as} does not let its banners be moved"
+    check(wait_until(lambda: app.status().startswith(reason), 10),
+          f"status {app.status()!r}, expected it to start with {reason!r}")
+    print(f"  status: {app.status()}", flush=True)
+    if known:
+        check("Position in LXQt's notification settings" in app.status(),
+              f"the status does not say where to place the banners: {app.status()!r}")
+        check("setPosition" not in app.log(), f"a move was tried:\n{app.log()}")
+    else:
+        check(wait_until(lambda: "ERROR setPosition failed: " in app.log(), 10),
+              f"no error for the refused move in the log:\n{app.log()}")
+        # What is stored is the banner where the daemon has it, not shifted by a move that
+        # never happened.
+        x, y, w, h = natural[0]
+        geometry = wait_until(stored_geometry)
+        check(geometry == {"insetFromRight": SCREEN_WIDTH - (x + w), "insetFromTop": y,
+                           "size": [w, h]},
+              f"stored {geometry} for a banner at {natural[0]}")
     check("moved window to" not in app.log(), f"a refused move was logged as done:\n{app.log()}")
     check(daemon.frames() == natural, f"the banner moved: {daemon.frames()}")
 
-    # What is stored is the banner where the daemon has it, not shifted by a move that never
-    # happened.
-    x, y, w, h = natural[0]
-    geometry = wait_until(stored_geometry)
-    check(geometry == {"insetFromRight": SCREEN_WIDTH - (x + w), "insetFromTop": y,
-                       "size": [w, h]},
-          f"stored {geometry} for a banner at {natural[0]}")
-
-    # More banners: the daemon's window grows, and nothing is tried again.
-    post("Refused again", "a second banner in the same window")
-    check(wait_until(lambda: daemon.frames() and daemon.frames()[0][3] > h, 10),
-          f"the second banner did not show: {daemon.frames()}")
-    # A new placement evaluates the window again; it is no longer settable.
-    evaluated = app.log().count("window position is not settable")
-    app.choose("Center")
-    check(wait_until(lambda: app.log().count("window position is not settable") > evaluated),
-          f"the new placement did not evaluate the banner:\n{app.log()}")
+    # More banners and a new placement: nothing is tried again.
     failures = app.log().count("setPosition failed")
-    check(failures == 1, f"{failures} refused moves in the log:\n{app.log()}")
-    print(f"  one error, no retries; banner left at {daemon.frames()}", flush=True)
+    post("Refused again", "a second banner in the same window")
+    check(wait_until(lambda: daemon.frames() and daemon.frames()[0][3] > natural[0][3], 10),
+          f"the second banner did not show: {daemon.frames()}")
+    app.choose("Center")
+    height = daemon.frames()[0][3]
+    post("Refused a third time", "after the new placement")
+    check(wait_until(lambda: daemon.frames() and daemon.frames()[0][3] > height, 10),
+          f"the third banner did not show: {daemon.frames()}")
+    check(app.log().count("setPosition failed") == failures,
+          f"refused moves were tried again:\n{app.log()}")
+    check(app.status().startswith(reason), f"status {app.status()!r} after more banners")
+    print(f"  {failures} error(s), no retries; banner left at {daemon.frames()}", flush=True)
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")

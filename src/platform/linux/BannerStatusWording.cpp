@@ -38,13 +38,10 @@ std::optional<std::string> immovable(std::string_view name, BannerObstacle obsta
             fact = daemon + " is not on the accessibility bus, so its banners cannot be moved";
             break;
         case BannerObstacle::refusesMoves:
-            fact = daemon + " refuses to have its banners moved";
+            fact = daemon + " does not let its banners be moved";
             break;
         case BannerObstacle::drawnInShell:
             fact = daemon + " draws its banners inside its shell, so they cannot be moved";
-            break;
-        case BannerObstacle::movesIneffective:
-            fact = daemon + "'s banners do not move when asked";
             break;
     }
     const KnownDaemon* known = knownDaemon(name);

@@ -13,9 +13,8 @@ enum class BannerObstacle {
     notX11,                 // this program has no X11 display (Qt platform other than xcb)
     wayland,                // the banners are Wayland windows: no client may move another's
     notOnAccessibilityBus,  // the daemon never shows its windows to the accessibility bus
-    refusesMoves,           // the daemon refuses every position set
+    refusesMoves,           // position sets are refused, or succeed and move nothing
     drawnInShell,           // the banners are part of the desktop shell's own window
-    movesIneffective,       // position sets succeed and move nothing
 };
 
 // The status texts of the Linux desktop, naming the daemon by `name` (its process name).

@@ -35,22 +35,17 @@ LinuxBannerStatus::~LinuxBannerStatus() {
     }
 }
 
-void LinuxBannerStatus::setBannerMoves(ProcessId pid, BannerMoves moves) {
-    const auto it = moves_.find(pid);
-    const BannerMoves before = it == moves_.end() ? BannerMoves::takeEffect : it->second;
-    if (moves == before) {
+void LinuxBannerStatus::setMovability(ProcessId pid, BannerMovability movability) {
+    const bool refused = movability == BannerMovability::refused;
+    if (refused == refused_.contains(pid)) {
         return;
     }
-    if (moves == BannerMoves::takeEffect) {
-        moves_.erase(pid);
+    if (refused) {
+        refused_.insert(pid);
     } else {
-        moves_[pid] = moves;
+        refused_.erase(pid);
     }
     changed();
-}
-
-void LinuxBannerStatus::setBannersImmovable(ProcessId pid, bool immovable) {
-    setBannerMoves(pid, immovable ? BannerMoves::refused : BannerMoves::takeEffect);
 }
 
 BannerObstacle LinuxBannerStatus::obstacle(ProcessId pid) {
@@ -67,9 +62,8 @@ BannerObstacle LinuxBannerStatus::obstacle(ProcessId pid) {
     if (known != nullptr && known->banners != DaemonBanners::movable) {
         return obstacleOfKnown(known->banners);
     }
-    if (const auto it = moves_.find(pid); it != moves_.end()) {
-        return it->second == BannerMoves::refused ? BannerObstacle::refusesMoves
-                                                  : BannerObstacle::movesIneffective;
+    if (refused_.contains(pid)) {
+        return BannerObstacle::refusesMoves;
     }
     if (known != nullptr) {
         return BannerObstacle::none;  // known to show its banners on the bus, if late

@@ -3,23 +3,18 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/BannerProcessStatus.h"
 #include "platform/ChangeHandlers.h"
 #include "platform/MainThreadScheduler.h"
+#include "platform/linux/BannerMovability.h"
 #include "platform/linux/BannerStatusWording.h"
 #include "platform/linux/DaemonProcess.h"
 #include "platform/linux/Diagnostics.h"
 
 namespace quillmoor::linuxdesktop {
-
-// How the position sets on a daemon's banners have gone, as the accessibility layer saw them.
-enum class BannerMoves {
-    takeEffect,
-    refused,      // the set returned an error
-    ineffective,  // the set succeeded and the banner did not move
-};
 
 // The status texts of a Linux desktop and what stands in the way of moving a daemon's
 // banners. A daemon is named by its process name. Its banners cannot be moved, in this
@@ -27,8 +22,7 @@ enum class BannerMoves {
 //   - this program is not an X11 client (its Qt platform is not xcb), or the daemon is a
 //     Wayland client (judged from its environment, else from the session);
 //   - the daemon is known to keep its banners from being moved (KnownDaemons);
-//   - the accessibility layer reported its moves refused or without effect
-//     (setBannerMoves);
+//   - the accessibility layer found its moves refused or without effect (setMovability);
 //   - a daemon not in the table has not shown up on the accessibility bus `busGrace` after
 //     it was first asked about. Checked again every `busRecheck` until it shows up.
 // Reason observers are called through the scheduler, never from inside a call.
@@ -53,11 +47,8 @@ class LinuxBannerStatus final : public BannerProcessStatus {
     LinuxBannerStatus(const LinuxBannerStatus&) = delete;
     LinuxBannerStatus& operator=(const LinuxBannerStatus&) = delete;
 
-    // The accessibility layer's finding about moving the banners of process `pid`: connect
-    // its movability report here.
-    void setBannerMoves(ProcessId pid, BannerMoves moves);
-    // The same for a layer that only tells whether moves are refused or without effect.
-    void setBannersImmovable(ProcessId pid, bool immovable);
+    // The accessibility layer's finding about moving the banners of process `pid`.
+    void setMovability(ProcessId pid, BannerMovability movability);
 
     // What stands in the way of moving the banners of process `pid` now.
     BannerObstacle obstacle(ProcessId pid);
@@ -82,7 +73,7 @@ class LinuxBannerStatus final : public BannerProcessStatus {
     Probes probes_;
     const DiagnosticSink& diagnostics_;
     bool reportedNoBus_ = false;
-    std::map<ProcessId, BannerMoves> moves_;
+    std::set<ProcessId> refused_;
     std::map<ProcessId, BusCheck> busChecks_;
     std::optional<MainThreadScheduler::TimerId> pendingPost_;
     ChangeHandlers observers_;

@@ -48,6 +48,9 @@ LinuxDesktop::LinuxDesktop(Options options)
             diagnostics_(level, message);
         }
     });
+    accessibility_->setMovabilityHandler([this](ProcessId pid, BannerMovability movability) {
+        bannerStatus_->setMovability(pid, movability);
+    });
     accessibility_->setLayout(screens_->layout());
     screens_->setChangeHandler([this] { screensChanged(); });
 }

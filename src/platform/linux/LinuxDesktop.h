@@ -55,7 +55,7 @@ class LinuxDesktop {
     QtScreens& screens() { return *screens_; }
     IniSettingsStore& settings() { return *settings_; }
     // The status texts, and where the accessibility layer reports how moves of a daemon's
-    // banners went (setBannerMoves).
+    // banners went (setMovability).
     LinuxBannerStatus& bannerStatus() { return *bannerStatus_; }
     XdgAutostart& loginItems() { return *loginItems_; }
     QtMainThreadScheduler& scheduler() { return *scheduler_; }

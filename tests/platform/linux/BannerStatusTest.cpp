@@ -28,8 +28,8 @@ TEST(BannerStatusWording, EachObstacleSaysWhatIsTrueAndWhereTheDaemonPlacesBanne
          "dunst is not on the accessibility bus, so its banners cannot be moved; place its "
          "banners with origin in dunstrc"},
         {"lxqt-notificationd", BannerObstacle::refusesMoves,
-         "lxqt-notificationd refuses to have its banners moved; place its banners with Position "
-         "in LXQt's notification settings"},
+         "lxqt-notificationd does not let its banners be moved; place its banners with "
+         "Position in LXQt's notification settings"},
         {"cinnamon", BannerObstacle::drawnInShell,
          "cinnamon draws its banners inside its shell, so they cannot be moved; place its "
          "banners with bottom-notifications in org.cinnamon.desktop.notifications"},
@@ -40,8 +40,8 @@ TEST(BannerStatusWording, EachObstacleSaysWhatIsTrueAndWhereTheDaemonPlacesBanne
          "Wayland session: no program may move notification-daemon's banners"},
         {"my-notifier", BannerObstacle::notOnAccessibilityBus,
          "my-notifier is not on the accessibility bus, so its banners cannot be moved"},
-        {"my-notifier", BannerObstacle::movesIneffective,
-         "my-notifier's banners do not move when asked"},
+        {"my-notifier", BannerObstacle::refusesMoves,
+         "my-notifier does not let its banners be moved"},
         {unnamedDaemon, BannerObstacle::notX11,
          "No X11 display (Qt platform offscreen): the notification daemon's banners cannot be "
          "moved"},
@@ -63,7 +63,7 @@ TEST(BannerStatusWording, NoTextNamesAnotherSystem) {
     for (auto name : names) {
         texts.push_back(wording::watching(name));
         texts.push_back(wording::observerFailed(name));
-        for (int o = 1; o <= static_cast<int>(BannerObstacle::movesIneffective); ++o) {
+        for (int o = 1; o <= static_cast<int>(BannerObstacle::drawnInShell); ++o) {
             texts.push_back(*wording::immovable(name, static_cast<BannerObstacle>(o), "vnc"));
         }
     }
@@ -192,24 +192,22 @@ TEST_F(LinuxBannerStatusTest, WaylandComesFirst) {
 TEST_F(LinuxBannerStatusTest, ReportedMovesChangeTheReasonAndTellObservers) {
     LinuxBannerStatus status(scheduler, probes(), sink);
     auto token = status.addReasonObserver([this] { ++told; });
-    status.setBannersImmovable(100, true);
+    status.setMovability(100, BannerMovability::refused);
     EXPECT_EQ(told, 0);  // never from inside a call
     scheduler.runDue();
     EXPECT_EQ(told, 1);
     EXPECT_EQ(status.immovableReason(100),
-              "xfce4-notifyd refuses to have its banners moved; place its banners with Default "
+              "xfce4-notifyd does not let its banners be moved; place its banners with Default "
               "position in xfce4-notifyd-config");
-    status.setBannerMoves(100, BannerMoves::ineffective);
-    status.setBannerMoves(100, BannerMoves::ineffective);
+    status.setMovability(100, BannerMovability::refused);  // no change: nobody is told
+    scheduler.runDue();
+    EXPECT_EQ(told, 1);
+    status.setMovability(100, BannerMovability::movable);
     scheduler.runDue();
     EXPECT_EQ(told, 2);
-    EXPECT_EQ(status.obstacle(100), BannerObstacle::movesIneffective);
-    status.setBannersImmovable(100, false);
-    scheduler.runDue();
-    EXPECT_EQ(told, 3);
     EXPECT_EQ(status.immovableReason(100), std::nullopt);
     // The table knows better than a report.
-    status.setBannerMoves(200, BannerMoves::refused);
+    status.setMovability(200, BannerMovability::refused);
     EXPECT_EQ(status.obstacle(200), BannerObstacle::notOnAccessibilityBus);
 }
 
