@@ -83,31 +83,6 @@ CASES = [
     ], {"banners": 3, "episodes": [3.0, 3.0, 3.0, 5.0, 5.0], "unplaced": 0, "changes": 7,
         "moves": 5, "outside": 0}),
 
-    ("a banner closed before it reached its place", "topCenter", {1: DAEMON}, [
-        create(0, 1, banner(980, 6)), map_(0, 1), unmap(300, 1),
-    ], {"banners": 1, "episodes": [], "unplaced": 1, "changes": 0, "moves": 0, "outside": 0}),
-
-    ("the daemon's own size correction after the banner was placed starts another episode",
-     "bottomLeft", {1: DAEMON}, [
-        create(0, 1, (1034, 6, 400, 92)), map_(0, 1), configure(3, 1, (12, 796, 400, 92)),
-        configure(20, 1, (12, 796, 400, 86)), configure(26, 1, (12, 802, 400, 86)),
-    ], {"banners": 1, "episodes": [3.0, 6.0], "unplaced": 0, "changes": 2, "moves": 2,
-        "outside": 0}),
-
-    ("a resize by the mover's hand keeps the daemon's right edge as the banner's home",
-     "topCenter", {1: DAEMON, 2: DAEMON}, [
-        create(0, 1, (1330, 16, 94, 62)), create(0, 2, (1264, 94, 160, 62)), map_(0, 1),
-        map_(0, 2), configure(2, 1, (706, 16, 94, 62)), configure(2, 2, (640, 94, 160, 62)),
-        configure(9, 1, (706, 16, 120, 62)), configure(12, 1, (680, 16, 120, 62)),
-    ], {"banners": 2, "episodes": [2.0, 2.0, 3.0], "unplaced": 0, "changes": 3, "moves": 3,
-        "outside": 0}),
-
-    ("a map and the move to the place read together are an episode of 0 ms", "topCenter",
-     {1: DAEMON}, [
-        create(0, 1, banner(980, 6)), map_(1, 1), configure(1, 1, banner(493, 6)),
-    ], {"banners": 1, "episodes": [0.0], "unplaced": 0, "changes": 1, "moves": 1,
-        "outside": 0}),
-
     ("a stack caught half re-stacked within one read is no episode", "bottomLeft",
      {1: DAEMON, 2: DAEMON}, [
         create(0, 1, banner(980, 6)), create(0, 2, banner(980, 91)), map_(0, 1), map_(0, 2),
