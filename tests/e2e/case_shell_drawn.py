@@ -83,13 +83,16 @@ def case_shell_drawn(name, binary):
     check(app.wait_for_status(STATUS, 20),
           f"status {app.status()!r}; {records(app.log())} log records:\n{app.log()[-3000:]}")
     say(f"  status: {STATUS}")
-    check(wait_until(lambda: "are left alone: " + STATUS in app.log(), 10),
+    reason = f"ERROR banners of pid {daemon.pid} are left alone: {STATUS}"
+    check(wait_until(lambda: reason in app.log(), 10),
           f"the reason is not in the log:\n{app.log()[-3000:]}")
     no_move_tried(app)
     check(notifications(daemon.pid) == drawn, f"the banner moved: {notifications(daemon.pid)}")
 
-    # A while of nothing new: a few records at most, hardly any CPU time.
-    before, cpu_before, started = records(app.log()), cpu_seconds(app.process.pid), time.monotonic()
+    # Quiet is judged over a span of time, so this is the one fixed wait: a few records at
+    # most, hardly any CPU time.
+    before, cpu_before = records(app.log()), cpu_seconds(app.process.pid)
+    started = time.monotonic()
     time.sleep(QUIET_SECONDS)
     grown = records(app.log()) - before
     used = cpu_seconds(app.process.pid) - cpu_before
@@ -97,6 +100,7 @@ def case_shell_drawn(name, binary):
     check(grown <= MOST_RECORDS, f"{grown} log records in {took:.1f} s:\n{app.log()[-3000:]}")
     check(used < MOST_CPU_SECONDS, f"{used:.2f} s of CPU time in {took:.1f} s")
     no_move_tried(app)
+    check(app.log().count(reason) == 1, f"the reason is not in the log once:\n{app.log()}")
     check(notifications(daemon.pid) == drawn, f"the banner moved: {notifications(daemon.pid)}")
     say(f"  {took:.1f} s later: {grown} log record(s), {used:.2f} s of CPU, banner still at "
         f"{drawn[0]}")
