@@ -38,6 +38,7 @@ dut_daemon_path() {
     mate-notification-daemon) candidate=/usr/lib/mate-notification-daemon/mate-notification-daemon ;;
     gnome-flashback) candidate=/usr/bin/gnome-flashback ;;
     budgie-daemon) candidate=/usr/bin/budgie-daemon ;;
+    cinnamon) candidate=/usr/bin/cinnamon ;;
     lxqt-notificationd | renamed-lxqt-notificationd) candidate=/usr/bin/lxqt-notificationd ;;
     dunst) candidate=/usr/bin/dunst ;;
     *) dut_log "unknown daemon $1"; return 1 ;;
@@ -62,6 +63,16 @@ dut_exec_daemon() {
     lxqt-notificationd)
         # Qt shows its windows to the accessibility bus only when asked to.
         export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+        ;;
+    cinnamon)
+        # The whole shell, its own window manager, drawing every banner inside one
+        # full-screen window. No applets: some fail without a printer service and the shell
+        # says so in a banner of its own. It shows each banner for notification-duration
+        # seconds whatever the sender asks: a minute, as the tests' banners ask. Its
+        # start-up chatter goes to a file of its own.
+        gsettings set org.cinnamon enabled-applets "[]"
+        gsettings set org.cinnamon.desktop.notifications notification-duration 60
+        exec "$path" --replace 2>>"${QUILLMOOR_DESKTOP_DIR:-$DUT_DIR}/cinnamon.log"
         ;;
     renamed-lxqt-notificationd)
         # The same daemon under a process name no table knows ("qt-notifier"): its refusal

@@ -20,8 +20,9 @@ packages=(
     xfce4-panel xfconf tint2 openbox
     # installing and packaging: the desktop's checkers and the Debian package tools
     desktop-file-utils appstream dpkg-dev
-    # more desktops' daemons: GNOME Flashback's, Budgie's, and LXQt's (which refuses moves)
-    gnome-flashback budgie-core lxqt-notificationd
+    # more desktops' daemons: GNOME Flashback's, Budgie's, LXQt's (which refuses moves) and
+    # Cinnamon, whose shell draws its banners (it renders with xvfb's software GL)
+    gnome-flashback budgie-core lxqt-notificationd cinnamon
     # the end-to-end checker: AT-SPI and D-Bus from the system's Python
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus
     # the Unicode data the grapheme segmentation is checked against

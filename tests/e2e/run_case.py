@@ -12,6 +12,7 @@ import time
 import traceback
 
 from case_refused import case_refused
+from case_shell_drawn import case_shell_drawn
 from desktop_session import (CaseFailure, Daemon, Quillmoor, TrayHost, check, end_all, post,
                              union, wait_until)
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
@@ -275,6 +276,7 @@ CASES = {
     "tray_icons": case_tray_icons,
     **STATUS_CASES,
     "refused": case_refused,
+    "shell_drawn": case_shell_drawn,
 }
 
 
