@@ -11,8 +11,8 @@
 
 #include "DesktopFixture.h"
 #include "diagnostics/ElementTreeDescription.h"
-#include "engine/AccessibilityReaders.h"
 #include "engine/Classification.h"
+#include "platform/AccessibilityReaders.h"
 
 namespace quillmoor::linuxdesktop::testing {
 namespace {
