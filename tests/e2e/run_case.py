@@ -12,8 +12,8 @@ import time
 import traceback
 
 from case_refused import case_refused
-from desktop_session import (CaseFailure, Daemon, Quillmoor, TrayHost, check, end_all, post,
-                             union, wait_until)
+from desktop_session import (ONE_AT_A_TIME, CaseFailure, Daemon, Quillmoor, TrayHost, check,
+                             end_all, post, union, wait_until)
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
 import instance_cases
 from tray_icons import case_tray_icons
@@ -27,8 +27,6 @@ def watching(name):
     return f"Watching {name}"
 
 
-# Daemons that show one banner at a time and queue the rest.
-ONE_AT_A_TIME = {"notification-daemon", "gnome-flashback"}
 # budgie-daemon shows three at most.
 SHOWN_AT_MOST = {"budgie-daemon": 3}
 

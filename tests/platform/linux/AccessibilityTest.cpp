@@ -204,7 +204,7 @@ TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
     EXPECT_TRUE(seen.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Daemons, DaemonTest, ::testing::ValuesIn(allDaemons),
+INSTANTIATE_TEST_SUITE_P(Daemons, DaemonTest, ::testing::ValuesIn(suiteDaemons()),
                          [](const auto& test) {
                              std::string name = test.param;
                              std::replace(name.begin(), name.end(), '-', '_');
