@@ -15,6 +15,7 @@ from case_refused import case_refused
 from desktop_session import (ONE_AT_A_TIME, CaseFailure, Daemon, Quillmoor, TrayHost, check,
                              end_all, post, union, wait_until)
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
+import desktop_cases
 import instance_cases
 from tray_icons import case_tray_icons
 from status_cases import CASES as STATUS_CASES
@@ -273,6 +274,7 @@ CASES = {
     "tray_icons": case_tray_icons,
     **STATUS_CASES,
     "refused": case_refused,
+    **desktop_cases.CASES,
 }
 
 
