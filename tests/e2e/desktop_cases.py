@@ -218,7 +218,32 @@ def case_wm_after(name, binary):
     watch.stop()
 
 
+def case_taller_after_restart(name, binary):
+    """The daemon starts again while Quillmoor runs, and its first banner is taller than the
+    last one Quillmoor saw: it never shows over the panel either, not even before Quillmoor
+    has seen how tall it is."""
+    window_manager()
+    tray = PanelTray()
+    bottom_panel()
+    area = reserved_area()
+    daemon = Daemon(name).start()
+    app = Quillmoor(binary, tray, placement="bottomCenter")
+    check(app.wait_for_status(f"Watching {name}"), f"status {app.status()!r}")
+    post("Short", "one line")
+    placed(daemon, 1, "bottomCenter", area)
+    daemon.stop()
+    daemon = Daemon(name).start()
+    watch = Watch(daemon.pid)
+    check(app.wait_for_status(f"Watching {name}"), f"status {app.status()!r}")
+    post("Tall", "a body long enough to take several lines in the banner " * 4)
+    placed(daemon, 1, "bottomCenter", area)
+    never_in_strip(watch, area)
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    watch.stop()
+
+
 CASES = {
+    "taller_after_restart": case_taller_after_restart,
     "work_area_stack": case_work_area_stack,
     "wm_after": case_wm_after,
 }
