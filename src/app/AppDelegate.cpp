@@ -20,8 +20,8 @@ class TrustWatch final : public SystemObserverToken {
     NotificationMover::ListenerId id_;
 };
 
-// The mover's trust as the notifier reads it. Holds the mover weakly: the notifier outlives
-// no mover it was given, and keeps nothing alive through this.
+// The mover's trust as the notifier reads it. Holds the mover only weakly, so that the
+// notifier's watch of it keeps neither alive.
 AccessTrust trustOf(const std::shared_ptr<NotificationMover>& mover) {
     const std::weak_ptr<NotificationMover> weak = mover;
     return {

@@ -51,8 +51,9 @@ class TestNotifier : public std::enable_shared_from_this<TestNotifier> {
 
     // Unless the welcome was attempted on an earlier launch, starts a task that waits until
     // access is trusted (told of the change, not polling, so a program without access stays
-    // idle), waits the welcome delay, records the attempt and posts the banner. The task holds
-    // the notifier from then on; an earlier task's handle is dropped without cancelling it.
+    // idle), waits the welcome delay, records the attempt and posts the banner. Once access is
+    // trusted the task holds the notifier; while it waits, it ends with the notifier. An
+    // earlier task's handle is dropped without cancelling it.
     void scheduleWelcomeNotification(AccessTrust trust);
 
     // Asks for permission to show alerts and posts the banner under a fresh identifier.

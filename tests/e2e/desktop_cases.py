@@ -9,36 +9,13 @@ import os
 import subprocess
 import threading
 
-from desktop_session import (Daemon, Quillmoor, check, end, owner_pid, post, start, union,
-                             wait_until, x_windows)
+from desktop_session import (Daemon, Quillmoor, check, end, post, start, union, wait_until,
+                             x_windows)
 from placement_math import inside, label, landing, near, overlap
-from tray_icons import WATCHER, PanelTray
+from tray_icons import BOTTOM, PanelTray, xfce_panel
 
 SCREEN = (0, 0, 1440, 900)
 PANEL_SIZE = 40
-
-# One panel at the bottom edge (p=8), as wide as the screen, holding the status area.
-BOTTOM_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=8;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="{size}"/>
-      <property name="plugin-ids" type="array">
-        <value type="int" value="1"/>
-      </property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
-  </property>
-</channel>
-"""
-
 
 def say(text):
     print(text, flush=True)
@@ -70,15 +47,8 @@ def window_manager():
 
 
 def bottom_panel():
-    """xfce4-panel at the bottom edge with its status area, once the status area is there."""
-    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "xfce4", "xfconf", "xfce-perchannel-xml")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "xfce4-panel.xml"), "w", encoding="utf-8") as out:
-        out.write(BOTTOM_PANEL.format(size=PANEL_SIZE))
-    process = start(["xfce4-panel", "--disable-wm-check"], stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL)
-    check(wait_until(lambda: owner_pid(WATCHER), 20), "xfce4-panel's status area did not start")
-    return process
+    """xfce4-panel along the bottom edge, its status area there for Quillmoor's icon."""
+    return xfce_panel(False, True, BOTTOM, PANEL_SIZE)
 
 
 def reserved_area():
