@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/AccessibilityReaders.h"
 #include "engine/Classification.h"
+#include "platform/AccessibilityReaders.h"
 #include "platform/linux/LinuxDesktop.h"
 
 namespace {

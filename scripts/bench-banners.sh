@@ -15,7 +15,9 @@ cd "$(dirname "$0")/.."
 
 build=build/release
 options=()
-daemons=(notification-daemon xfce4-notifyd mate-notification-daemon)
+# shellcheck source=desktop-lib.sh
+source scripts/desktop-lib.sh
+mapfile -t daemons < <(dut_suite_daemons)
 while (($#)); do
     case "$1" in
     --short) options+=(--short); daemons=(mate-notification-daemon) ;;

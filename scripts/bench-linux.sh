@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/release}"
-for daemon in notification-daemon xfce4-notifyd mate-notification-daemon; do
+# shellcheck source=desktop-lib.sh
+source scripts/desktop-lib.sh
+for daemon in $(dut_suite_daemons); do
     echo "=== $daemon"
     scripts/desktop-under-test.sh --daemon "$daemon" -- \
         "$build/bench/quillmoor_linux_bench" --benchmark_min_time=0.2

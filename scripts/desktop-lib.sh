@@ -8,6 +8,8 @@
 #                                      the machine's own, whose logind must not reach a test.
 #                                      A11Y "none" leaves out the accessibility bus, which
 #                                      then cannot be started either
+#   dut_suite_daemons                  the daemons every suite runs against, one a line
+#                                      (scripts/daemons.txt)
 #   dut_daemon_path NAME               the executable of a notification daemon
 #   dut_exec_daemon NAME               becomes that daemon (exec), set up as it needs to run
 #                                      on this bare desktop; the one way every test and
@@ -25,6 +27,10 @@ dut_pids=()
 DUT_DIR=""
 
 dut_log() { echo "desktop-under-test: $*" >&2; }
+
+dut_suite_daemons() {
+    grep -E '^[a-z]' "$(dirname "${BASH_SOURCE[0]}")/daemons.txt"
+}
 
 dut_daemon_path() {
     local candidate

@@ -7,9 +7,9 @@
 #   --screen WxH         size of the X screen (default 1440x900)
 #   --monitors SPEC      RandR monitors to split the screen into, ","-separated
 #                        "name:WxH+X+Y" (for example "left:1440x900+0+0,right:1280x900+1440+0")
-#   --daemon NAME        notification daemon to start: notification-daemon, xfce4-notifyd,
-#                        mate-notification-daemon, gnome-flashback, budgie-daemon,
-#                        lxqt-notificationd or none (default none)
+#   --daemon NAME        notification daemon to start, one that dut_daemon_path in
+#                        desktop-lib.sh knows (scripts/daemons.txt lists those every suite
+#                        runs), or none (default none)
 #   --system-bus         a private system bus as well (DBUS_SYSTEM_BUS_ADDRESS); without it
 #                        the system bus address leads nowhere
 #   --no-accessibility-bus  no AT-SPI bus, and none to be started on demand

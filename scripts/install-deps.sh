@@ -18,6 +18,8 @@ packages=(
     # panels whose status areas the tray icon is shown in: Xfce's (StatusNotifierItem and
     # XEmbed) and tint2 (XEmbed) under openbox
     xfce4-panel xfconf tint2 openbox
+    # a desktop as people run it: Xfce's window manager, whose work area leaves out the panel
+    xfwm4
     # installing and packaging: the desktop's checkers and the Debian package tools
     desktop-file-utils appstream dpkg-dev
     # more desktops' daemons: GNOME Flashback's, Budgie's, LXQt's (which refuses moves) and

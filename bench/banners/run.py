@@ -23,13 +23,12 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 import dbus  # noqa: E402
 
-from desktop_session import (Daemon, Quillmoor, TrayHost, check, end, end_all,  # noqa: E402
-                             start, wait_until)
+from desktop_session import (ONE_AT_A_TIME, Daemon, Quillmoor, TrayHost,  # noqa: E402
+                             check, end, end_all, start, wait_until)
 from episodes import analyse, parse  # noqa: E402
 
 PLACEMENTS = ("bottomLeft", "topCenter")
 FLOOR_PLACEMENT = "topCenter"  # what quillmoor_x11_floor does
-ONE_AT_A_TIME = {"notification-daemon"}
 
 
 class Plan:

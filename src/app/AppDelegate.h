@@ -11,7 +11,7 @@ class AppDelegate {
     explicit AppDelegate(SharedInstances& shared) : shared_(shared) {}
 
     // In this order: the shared mover, its start(), the shared notifier, and the welcome
-    // notification for the mover. Nothing started here is waited for.
+    // notification, which waits for the mover's trust. Nothing started here is waited for.
     void applicationDidFinishLaunching();
 
     // Stops the mover, which puts every moved banner back where the system had it.

@@ -10,7 +10,6 @@
 
 #include "app/CommandLine.h"
 #include "app/ControlInterface.h"
-#include "app/DesktopHost.h"
 #include "app/InstanceName.h"
 #include "app/MyApp.h"
 #include "app/StartupChecks.h"
@@ -18,6 +17,7 @@
 #include "app/TerminationSignals.h"
 #include "app/TrayPresence.h"
 #include "app/VersionText.h"
+#include "platform/linux/LinuxDesktop.h"
 
 namespace quillmoor::app {
 
@@ -42,6 +42,17 @@ void failOnFatal(QtMsgType type, const QMessageLogContext& context, const QStrin
     reportStartupFailure("cannot open a display: " +
                          reason.section(QLatin1Char('\n'), 0, 0).toStdString());
     std::_Exit(exitFailure);
+}
+
+// The platform's own troubles, in the program's debug log (errors also in the journal).
+linuxdesktop::DiagnosticSink diagnosticsTo(DebugLog& log) {
+    return [&log](LogLevel level, const std::string& message) {
+        if (level == LogLevel::error) {
+            log.logError(message);
+        } else {
+            log.logDebug([&message] { return message; });
+        }
+    };
 }
 
 std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
@@ -94,9 +105,11 @@ int runTrayApplication(int& argc, char** argv) {
         return exitSuccess;
     }
 
-    const auto host = makeDesktopHost(buildInfoDictionary());
-    MyApp shell(host->desktop());
-    host->useLog(shell.shared().log());
+    linuxdesktop::LinuxDesktop::Options options;
+    options.info = buildInfoDictionary();
+    linuxdesktop::LinuxDesktop desktop(std::move(options));
+    MyApp shell(desktop.desktop());
+    desktop.setDiagnostics(diagnosticsTo(shell.shared().log()));
     TrayPresence presence(shell.statusItem(), shell.shared());
     ControlInterface control(
         shell.shared().mover(), [&shell] { shell.terminate(); },

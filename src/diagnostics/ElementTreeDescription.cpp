@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "diagnostics/Graphemes.h"
-#include "engine/AccessibilityReaders.h"
-#include "engine/TextForms.h"
+#include "platform/AccessibilityReaders.h"
+#include "platform/TextForms.h"
 
 namespace quillmoor {
 

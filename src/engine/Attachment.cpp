@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/AccessibilityReaders.h"
 #include "engine/NotificationMover.h"
+#include "platform/AccessibilityReaders.h"
 
 namespace quillmoor {
 

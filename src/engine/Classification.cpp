@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/AccessibilityReaders.h"
+#include "platform/AccessibilityReaders.h"
 
 namespace quillmoor {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "diagnostics/ElementTreeDescription.h"
-#include "engine/AccessibilityReaders.h"
 #include "engine/Classification.h"
 #include "engine/NotificationMover.h"
 #include "engine/PlacementGeometry.h"
-#include "engine/TextForms.h"
+#include "platform/AccessibilityReaders.h"
+#include "platform/TextForms.h"
 
 namespace quillmoor {
 

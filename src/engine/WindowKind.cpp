@@ -1,6 +1,6 @@
 #include "engine/WindowKind.h"
 
-#include "engine/TextForms.h"
+#include "platform/TextForms.h"
 
 namespace quillmoor {
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/NotificationMover.h"
 #include "notifications/Uuid.h"
 
 namespace quillmoor {
@@ -13,28 +12,8 @@ constexpr std::string_view postFailedPrefix = "Could not post test notification:
 constexpr const char* permissionRefusedMessage =
     "notification permission not granted; test banner skipped";
 
-using Mover = std::shared_ptr<NotificationMover>;
-using Notifier = std::shared_ptr<TestNotifier>;
-
-void recordAndPost(TaskContext& task, SettingsStore& settings, const Notifier& notifier);
-
-// Polls the mover's trust, then waits the welcome delay. Cancellation ends the task at any
-// step; sleeps are on the scheduler's monotonic clock.
-void waitForTrust(TaskContext& task, SettingsStore& settings, Notifier notifier, Mover mover) {
-    if (task.isCancelled()) {
-        return;
-    }
-    if (!mover->isTrusted()) {
-        task.sleep(trustPollInterval,
-                   [&settings, notifier = std::move(notifier), mover = std::move(mover)](
-                       TaskContext& next) { waitForTrust(next, settings, notifier, mover); });
-        return;
-    }
-    task.sleep(welcomeDelay, [&settings, notifier = std::move(notifier), mover = std::move(mover)](
-                                 TaskContext& next) { recordAndPost(next, settings, notifier); });
-}
-
-void recordAndPost(TaskContext& task, SettingsStore& settings, const Notifier& notifier) {
+void recordAndPost(TaskContext& task, SettingsStore& settings,
+                   const std::shared_ptr<TestNotifier>& notifier) {
     if (task.isCancelled()) {
         return;
     }
@@ -59,13 +38,49 @@ TestNotifier::TestNotifier(Passkey, UserNotificationCenter& center, SettingsStor
     center_.setPresentationHandler([] { return notificationPresentationBanner; });
 }
 
-void TestNotifier::scheduleWelcomeNotification(std::shared_ptr<NotificationMover> mover) {
+void TestNotifier::scheduleWelcomeNotification(AccessTrust trust) {
     if (settings_.boolean(hasShownWelcomeNotificationKey).value_or(false)) {
         return;
     }
-    firstLaunchTask_ = startTask(scheduler_, [&settings = settings_, notifier = shared_from_this(),
-                                              mover = std::move(mover)](TaskContext& task) {
-        waitForTrust(task, settings, notifier, mover);
+    firstLaunchTask_ = startTask(
+        scheduler_,
+        [weak = weak_from_this(), trust = std::make_shared<const AccessTrust>(std::move(trust))](
+            TaskContext& task) { waitForTrust(task, weak, trust); });
+}
+
+// While it waits for trust the task holds the notifier only weakly: the notifier keeps the
+// waiting task's continuation, which must not keep the notifier.
+void TestNotifier::waitForTrust(TaskContext& task, std::weak_ptr<TestNotifier> weak,
+                                std::shared_ptr<const AccessTrust> trust) {
+    const auto self = weak.lock();
+    if (task.isCancelled() || !self) {
+        return;
+    }
+    if (!trust->isTrusted()) {
+        self->afterTrustChanges(*trust, task.suspend([weak, trust](TaskContext& next) {
+            waitForTrust(next, weak, trust);
+        }));
+        return;
+    }
+    if (self->waitingForTrust_.empty()) {
+        self->trustWatch_.reset();
+    }
+    task.sleep(welcomeDelay, [&settings = self->settings_, self](TaskContext& next) {
+        recordAndPost(next, settings, self);
+    });
+}
+
+void TestNotifier::afterTrustChanges(const AccessTrust& trust, std::function<void()> resume) {
+    waitingForTrust_.push_back(std::move(resume));
+    if (trustWatch_) {
+        return;
+    }
+    trustWatch_ = trust.watch([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            for (const auto& waiting : std::exchange(self->waitingForTrust_, {})) {
+                waiting();
+            }
+        }
     });
 }
 

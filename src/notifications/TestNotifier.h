@@ -1,18 +1,26 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "diagnostics/DebugLog.h"
 #include "platform/MainThreadTask.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserNotificationCenter.h"
+#include "platform/Workspace.h"
 
 namespace quillmoor {
 
-class NotificationMover;
+// What the welcome needs to know of accessibility access: whether it is there now, and word
+// of every change of that for as long as the returned token is kept.
+struct AccessTrust {
+    std::function<bool()> isTrusted;
+    std::function<std::unique_ptr<SystemObserverToken>(std::function<void()> changed)> watch;
+};
 
 // Settings key of the flag that the welcome banner was attempted; only ever set to true.
 inline constexpr std::string_view hasShownWelcomeNotificationKey = "hasShownWelcomeNotification";
@@ -22,7 +30,6 @@ inline constexpr std::string_view testNotificationTitle = "Quillmoor";
 inline constexpr std::string_view testNotificationBody = "Here's where your notifications appear!";
 inline constexpr std::string_view testNotificationIdentifierPrefix = "welcome-";
 
-inline constexpr Milliseconds trustPollInterval{500};
 inline constexpr Milliseconds welcomeDelay{1500};
 
 // Posts the program's own banner so people see a banner being moved: once per installation as
@@ -42,11 +49,12 @@ class TestNotifier : public std::enable_shared_from_this<TestNotifier> {
     TestNotifier(const TestNotifier&) = delete;
     TestNotifier& operator=(const TestNotifier&) = delete;
 
-    // Unless the welcome was attempted on an earlier launch, starts a task that waits for the
-    // mover to be trusted, waits the welcome delay, records the attempt and posts the banner.
-    // The task holds the mover and the notifier while it runs; an earlier task's handle is
-    // dropped without cancelling it.
-    void scheduleWelcomeNotification(std::shared_ptr<NotificationMover> mover);
+    // Unless the welcome was attempted on an earlier launch, starts a task that waits until
+    // access is trusted (told of the change, not polling, so a program without access stays
+    // idle), waits the welcome delay, records the attempt and posts the banner. Once access is
+    // trusted the task holds the notifier; while it waits, it ends with the notifier. An
+    // earlier task's handle is dropped without cancelling it.
+    void scheduleWelcomeNotification(AccessTrust trust);
 
     // Asks for permission to show alerts and posts the banner under a fresh identifier.
     // Returns at once; never fails to the caller: a failed request or post is logged as an
@@ -64,12 +72,18 @@ class TestNotifier : public std::enable_shared_from_this<TestNotifier> {
 
   private:
     void post();
+    // Runs `resume` after the next change of trust, watching it meanwhile.
+    void afterTrustChanges(const AccessTrust& trust, std::function<void()> resume);
+    static void waitForTrust(TaskContext& task, std::weak_ptr<TestNotifier> weak,
+                             std::shared_ptr<const AccessTrust> trust);
 
     UserNotificationCenter& center_;
     SettingsStore& settings_;
     MainThreadScheduler& scheduler_;
     DebugLog& log_;
     std::optional<TaskHandle> firstLaunchTask_;
+    std::unique_ptr<SystemObserverToken> trustWatch_;
+    std::vector<std::function<void()>> waitingForTrust_;
 };
 
 }  // namespace quillmoor

@@ -1,5 +1,7 @@
 #include "platform/MainThreadTask.h"
 
+#include <cstdint>
+
 namespace quillmoor {
 
 namespace detail {
@@ -7,6 +9,9 @@ struct TaskState {
     explicit TaskState(MainThreadScheduler& s) : scheduler(s) {}
     MainThreadScheduler& scheduler;
     std::optional<MainThreadScheduler::TimerId> pendingTimer;
+    // Bumped by every suspension, so that a resume is honoured for its own suspension only.
+    std::uint64_t suspensions = 0;
+    bool suspended = false;
     bool cancelled = false;
     bool finished = false;
 };
@@ -22,7 +27,7 @@ void scheduleStep(const std::shared_ptr<detail::TaskState>& state, Milliseconds 
         }
         TaskContext context(state);
         step(context);
-        if (!state->pendingTimer) {
+        if (!state->pendingTimer && !state->suspended) {
             state->finished = true;
         }
     });
@@ -38,6 +43,21 @@ void TaskContext::sleep(Milliseconds delay, std::function<void(TaskContext&)> ne
         return;
     }
     scheduleStep(state_, delay, std::move(next));
+}
+
+std::function<void()> TaskContext::suspend(std::function<void(TaskContext&)> next) {
+    if (state_->cancelled) {
+        return [] {};
+    }
+    state_->suspended = true;
+    const std::uint64_t suspension = ++state_->suspensions;
+    return [state = state_, suspension, next = std::move(next)] {
+        if (state->cancelled || !state->suspended || state->suspensions != suspension) {
+            return;
+        }
+        state->suspended = false;
+        scheduleStep(state, Milliseconds{0}, next);
+    };
 }
 
 void TaskHandle::cancel() {

@@ -23,6 +23,12 @@ class TaskContext {
     // neither sleeps nor returns early ends the task.
     void sleep(Milliseconds delay, std::function<void(TaskContext&)> next);
 
+    // Ends the current step without ending the task, which waits for something other than
+    // time: it goes on with `next`, on a later turn of the main thread, once the returned
+    // function is called. Only the first call counts; calls after cancellation do nothing. A
+    // task that is never resumed stays unfinished.
+    std::function<void()> suspend(std::function<void(TaskContext&)> next);
+
   private:
     std::shared_ptr<detail::TaskState> state_;
 };

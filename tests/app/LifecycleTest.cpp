@@ -51,6 +51,28 @@ TEST_F(Lifecycle, LaunchStartsTheMoverTheMenuAlreadyShowsThenTheWelcome) {
     EXPECT_EQ(sim.notifications.posted[0].title, "Quillmoor");
 }
 
+TEST_F(Lifecycle, TheWelcomeFollowsAccessGrantedLater) {
+    sim.accessibility.setTrusted(false);
+    launchedShell();
+    sim.scheduler.advanceBy(milliseconds{10'000});
+    EXPECT_TRUE(sim.notifications.posted.empty());
+
+    sim.accessibility.setTrusted(true);
+    std::optional<milliseconds> trustedAt;
+    const auto listener = mover().addListener([&](NotificationMover::Property property) {
+        if (property == NotificationMover::Property::isTrusted && mover().isTrusted()) {
+            trustedAt = sim.scheduler.elapsed();
+        }
+    });
+    for (int step = 0; step < 10'000 && sim.notifications.posted.empty(); ++step) {
+        sim.scheduler.advanceBy(milliseconds{1});
+    }
+    mover().removeListener(listener);
+    ASSERT_TRUE(trustedAt);
+    ASSERT_EQ(sim.notifications.posted.size(), 1u);
+    EXPECT_EQ(sim.scheduler.elapsed() - *trustedAt, milliseconds{1500});
+}
+
 TEST_F(Lifecycle, NoWelcomeOnceItWasShown) {
     sim.settings.setBool("hasShownWelcomeNotification", true);
     auto& app = launchedShell();

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <regex>
 
-#include "MoverFixture.h"
+#include "DebugLogFixture.h"
 
 namespace quillmoor {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // Wall clock of the simulated desktop: 2026-01-01T00:00:00Z plus the virtual time.
 constexpr const char* startStamp = "2026-01-01T00:00:00Z";
 
-class DebugLogTest : public testing::MoverFixture {};
+class DebugLogTest : public testing::DebugLogFixture {};
 
 TEST_F(DebugLogTest, SwitchOffProducesNoDebugMessageAtAll) {
     bool built = false;

@@ -17,6 +17,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 NOTIFICATIONS = "org.freedesktop.Notifications"
 DBUSMENU = "com.canonical.dbusmenu"
 
+# Daemons that show one banner at a time and queue the rest.
+ONE_AT_A_TIME = {"notification-daemon", "gnome-flashback"}
+
 _started = []
 
 

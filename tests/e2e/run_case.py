@@ -13,9 +13,10 @@ import traceback
 
 from case_refused import case_refused
 from case_shell_drawn import case_shell_drawn
-from desktop_session import (CaseFailure, Daemon, Quillmoor, TrayHost, check, end_all, post,
-                             union, wait_until)
+from desktop_session import (ONE_AT_A_TIME, CaseFailure, Daemon, Quillmoor, TrayHost, check,
+                             end_all, post, union, wait_until)
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
+import desktop_cases
 import instance_cases
 from tray_icons import case_tray_icons
 from status_cases import CASES as STATUS_CASES
@@ -28,8 +29,6 @@ def watching(name):
     return f"Watching {name}"
 
 
-# Daemons that show one banner at a time and queue the rest.
-ONE_AT_A_TIME = {"notification-daemon", "gnome-flashback"}
 # budgie-daemon shows three at most.
 SHOWN_AT_MOST = {"budgie-daemon": 3}
 
@@ -277,6 +276,7 @@ CASES = {
     **STATUS_CASES,
     "refused": case_refused,
     "shell_drawn": case_shell_drawn,
+    **desktop_cases.CASES,
 }
 
 

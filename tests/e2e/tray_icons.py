@@ -29,7 +29,7 @@ XFCE_PANEL = """<?xml version="1.0" encoding="UTF-8"?>
     <value type="int" value="1"/>
     <property name="dark-mode" type="bool" value="{dark}"/>
     <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="position" type="string" value="{position}"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
       <property name="size" type="uint" value="{size}"/>
@@ -184,14 +184,20 @@ def check_exported_menu(app):
         f"icon name {icon_name}")
 
 
-def xfce_panel(dark, first):
-    """Starts xfce4-panel with only the status area, light or dark."""
+# Snap positions of xfce4-panel: along the top edge, along the bottom edge.
+TOP, BOTTOM = "p=6;x=0;y=0", "p=8;x=0;y=0"
+
+
+def xfce_panel(dark, first, position=TOP, size=PANEL_SIZE):
+    """Starts xfce4-panel with only the status area, light or dark, once its status area is
+    there."""
     if first:
         folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "xfce4", "xfconf",
                               "xfce-perchannel-xml")
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "xfce4-panel.xml"), "w", encoding="utf-8") as out:
-            out.write(XFCE_PANEL.format(dark="true" if dark else "false", size=PANEL_SIZE))
+            out.write(XFCE_PANEL.format(dark="true" if dark else "false", size=size,
+                                        position=position))
     else:
         # The settings daemon has read the file already; it takes changes over the bus.
         subprocess.run(["xfconf-query", "-c", "xfce4-panel", "-p", "/panels/dark-mode", "-n",

@@ -6,7 +6,7 @@
 
 #include "SimDesktopFixture.h"
 #include "engine/Classification.h"
-#include "engine/TextForms.h"
+#include "platform/TextForms.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace quillmoor {

@@ -6,57 +6,51 @@
 #include <string>
 #include <vector>
 
-#include "MoverFixture.h"
+#include "DebugLogFixture.h"
 #include "notifications/TestNotifier.h"
 #include "notifications/Uuid.h"
+#include "platform/ChangeHandlers.h"
 
 namespace quillmoor {
 namespace {
 
 using std::chrono::milliseconds;
 
-class TestNotifierTest : public testing::MoverFixture {
+// Accessibility trust as the test sets it; every change is told to the watchers.
+struct SetTrust {
+    bool trusted = true;
+    ChangeHandlers changes;
+
+    void set(bool value) {
+        trusted = value;
+        changes.post();
+    }
+    AccessTrust access() {
+        return {[this] { return trusted; },
+                [this](std::function<void()> changed) { return changes.add(std::move(changed)); }};
+    }
+};
+
+class TestNotifierTest : public testing::DebugLogFixture {
   protected:
+    SetTrust trust;
     std::shared_ptr<TestNotifier> notifier =
         TestNotifier::create(sim.notifications, sim.settings, sim.scheduler, log);
 
     ~TestNotifierTest() override {
-        // Tasks hold the notifier and the mover; end them before the desktop goes.
+        // Tasks hold the notifier; end them before the desktop goes.
         if (notifier && notifier->firstLaunchTask()) {
             auto task = *notifier->firstLaunchTask();
             task.cancel();
         }
     }
 
-    // A started mover, as at launch.
-    std::shared_ptr<NotificationMover> startedMover() {
-        makeMover().start();
-        sim.scheduler.runDue();
-        return mover;
-    }
-
     bool welcomeFlag() { return sim.settings.boolean(hasShownWelcomeNotificationKey) == true; }
-
-    // Steps the virtual clock in small increments until something is posted; the time of the
-    // post, or none within `limit`.
-    std::optional<milliseconds> advanceUntilPosted(milliseconds limit) {
-        const auto end = sim.scheduler.elapsed() + limit;
-        while (sim.scheduler.elapsed() < end) {
-            sim.scheduler.advanceBy(milliseconds{50});
-            if (!sim.notifications.posted.empty()) {
-                return sim.scheduler.elapsed();
-            }
-        }
-        return std::nullopt;
-    }
 };
 
 TEST_F(TestNotifierTest, WelcomeFollowsTheDelayWhenAlreadyTrustedAndIsRecordedFirst) {
-    auto trusted = startedMover();
-    ASSERT_TRUE(trusted->isTrusted());
     const auto start = sim.scheduler.elapsed();
-
-    notifier->scheduleWelcomeNotification(trusted);
+    notifier->scheduleWelcomeNotification(trust.access());
     sim.scheduler.advanceBy(welcomeDelay - milliseconds{1});
     EXPECT_TRUE(sim.notifications.authorizationRequests.empty());
     EXPECT_FALSE(welcomeFlag());
@@ -68,34 +62,31 @@ TEST_F(TestNotifierTest, WelcomeFollowsTheDelayWhenAlreadyTrustedAndIsRecordedFi
     EXPECT_EQ(sim.notifications.posted[0].title, "Quillmoor");
     EXPECT_EQ(sim.notifications.posted[0].body, "Here's where your notifications appear!");
     EXPECT_TRUE(notifier->firstLaunchTask()->isFinished());
+    EXPECT_EQ(trust.changes.count(), 0);  // nothing watched
 }
 
-TEST_F(TestNotifierTest, WelcomeWaitsForTrustGrantedDuringTheLaunch) {
-    sim.accessibility.setTrusted(false);
-    auto untrusted = startedMover();
-    std::optional<milliseconds> trustedAt;
-    untrusted->addListener([&](NotificationMover::Property p) {
-        if (p == NotificationMover::Property::isTrusted) {
-            trustedAt = sim.scheduler.elapsed();
-        }
-    });
-    notifier->scheduleWelcomeNotification(untrusted);
-
+TEST_F(TestNotifierTest, WelcomeFollowsTrustGrantedDuringTheLaunchByTheDelay) {
+    trust.trusted = false;
+    notifier->scheduleWelcomeNotification(trust.access());
     sim.scheduler.advanceBy(milliseconds{10'000});
     EXPECT_TRUE(sim.notifications.posted.empty());
-    EXPECT_FALSE(welcomeFlag());
+    EXPECT_EQ(sim.scheduler.pendingTimers(), 0u);  // told of the change, not polling
+    trust.set(false);                              // a change that does not grant access
+    sim.scheduler.advanceBy(milliseconds{10'000});
+    EXPECT_TRUE(sim.notifications.posted.empty());
 
-    sim.accessibility.setTrusted(true);
-    const auto postedAt = advanceUntilPosted(milliseconds{10'000});
-    ASSERT_TRUE(trustedAt && postedAt);
-    EXPECT_GE(*postedAt - *trustedAt, welcomeDelay);
-    EXPECT_LE(*postedAt - *trustedAt, welcomeDelay + trustPollInterval);
+    trust.set(true);
+    sim.scheduler.advanceBy(welcomeDelay - milliseconds{1});
+    EXPECT_TRUE(sim.notifications.posted.empty());
+    sim.scheduler.advanceBy(milliseconds{1});
+    EXPECT_EQ(sim.notifications.posted.size(), 1u);
     EXPECT_TRUE(welcomeFlag());
+    EXPECT_EQ(trust.changes.count(), 0);  // the watch ended with the wait
 }
 
-TEST_F(TestNotifierTest, WelcomeNeverTrustedKeepsPollingAndLeavesTheFlagAlone) {
-    sim.accessibility.setTrusted(false);
-    notifier->scheduleWelcomeNotification(startedMover());
+TEST_F(TestNotifierTest, WelcomeNeverTrustedKeepsWaitingAndLeavesTheFlagAlone) {
+    trust.trusted = false;
+    notifier->scheduleWelcomeNotification(trust.access());
     sim.scheduler.advanceBy(milliseconds{120'000});
     EXPECT_TRUE(sim.notifications.posted.empty());
     EXPECT_FALSE(welcomeFlag());
@@ -103,9 +94,21 @@ TEST_F(TestNotifierTest, WelcomeNeverTrustedKeepsPollingAndLeavesTheFlagAlone) {
     EXPECT_FALSE(notifier->firstLaunchTask()->isFinished());
 }
 
+TEST_F(TestNotifierTest, AWaitingWelcomeKeepsNoNotifierAlive) {
+    trust.trusted = false;
+    notifier->scheduleWelcomeNotification(trust.access());
+    sim.scheduler.runDue();
+    const std::weak_ptr<TestNotifier> weak = notifier;
+    notifier.reset();
+    EXPECT_TRUE(weak.expired());
+    trust.set(true);
+    sim.scheduler.advanceBy(milliseconds{10'000});
+    EXPECT_TRUE(sim.notifications.posted.empty());
+}
+
 TEST_F(TestNotifierTest, NoWelcomeTaskOnceTheWelcomeWasAttempted) {
     sim.settings.setBool(hasShownWelcomeNotificationKey, true);
-    notifier->scheduleWelcomeNotification(startedMover());
+    notifier->scheduleWelcomeNotification(trust.access());
     sim.scheduler.advanceBy(milliseconds{10'000});
     EXPECT_FALSE(notifier->firstLaunchTask());
     EXPECT_TRUE(sim.notifications.authorizationRequests.empty());
@@ -113,18 +116,23 @@ TEST_F(TestNotifierTest, NoWelcomeTaskOnceTheWelcomeWasAttempted) {
 }
 
 TEST_F(TestNotifierTest, CancelledWelcomeNeitherPostsNorSetsTheFlag) {
-    notifier->scheduleWelcomeNotification(startedMover());
-    sim.scheduler.advanceBy(milliseconds{1000});  // inside the welcome delay
-    auto task = *notifier->firstLaunchTask();
-    task.cancel();
-    sim.scheduler.advanceBy(milliseconds{10'000});
-    EXPECT_TRUE(sim.notifications.posted.empty());
-    EXPECT_FALSE(welcomeFlag());
+    for (const bool trustedAtFirst : {true, false}) {
+        SCOPED_TRACE(trustedAtFirst ? "inside the delay" : "waiting for trust");
+        trust.trusted = trustedAtFirst;
+        notifier->scheduleWelcomeNotification(trust.access());
+        sim.scheduler.advanceBy(milliseconds{1000});
+        auto task = *notifier->firstLaunchTask();
+        task.cancel();
+        trust.set(true);
+        sim.scheduler.advanceBy(milliseconds{10'000});
+        EXPECT_TRUE(sim.notifications.posted.empty());
+        EXPECT_FALSE(welcomeFlag());
+    }
 }
 
 TEST_F(TestNotifierTest, RefusedPermissionStillCountsTheWelcomeAsShown) {
     sim.notifications.grantAuthorization = false;
-    notifier->scheduleWelcomeNotification(startedMover());
+    notifier->scheduleWelcomeNotification(trust.access());
     sim.scheduler.advanceBy(milliseconds{5000});
     EXPECT_TRUE(sim.notifications.posted.empty());
     EXPECT_TRUE(welcomeFlag());

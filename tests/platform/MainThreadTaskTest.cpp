@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,40 @@ TEST(MainThreadTask, TaskHoldsOnlyWhatItCaptures) {
     owner.reset();
     clock.advanceBy(milliseconds{100});
     EXPECT_TRUE(sawGone);
+}
+
+TEST(MainThreadTask, ASuspendedTaskGoesOnOnceResumedAndOnlyOnce) {
+    sim::SimScheduler clock;
+    std::function<void()> resume;
+    int resumed = 0;
+    auto handle = startTask(
+        clock, [&](TaskContext& t) { resume = t.suspend([&](TaskContext&) { ++resumed; }); });
+    clock.advanceBy(milliseconds{60'000});
+    EXPECT_FALSE(handle.isFinished());
+    EXPECT_EQ(clock.pendingTimers(), 0u);  // waiting costs no timer
+
+    resume();
+    EXPECT_EQ(resumed, 0);  // on a later turn, never inside the call
+    resume();
+    clock.runDue();
+    EXPECT_EQ(resumed, 1);
+    EXPECT_TRUE(handle.isFinished());
+    resume();
+    clock.runDue();
+    EXPECT_EQ(resumed, 1);
+}
+
+TEST(MainThreadTask, ACancelledSuspendedTaskIsNotResumed) {
+    sim::SimScheduler clock;
+    std::function<void()> resume;
+    auto handle = startTask(clock, [&](TaskContext& t) {
+        resume = t.suspend([](TaskContext&) { ADD_FAILURE() << "ran after cancel"; });
+    });
+    clock.runDue();
+    handle.cancel();
+    EXPECT_TRUE(handle.isFinished());
+    resume();
+    clock.runDue();
 }
 
 TEST(SimScheduler, SameDueTimeRunsInCreationOrder) {

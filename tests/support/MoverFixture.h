@@ -2,23 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "SimDesktopFixture.h"
-#include "diagnostics/DebugLog.h"
+#include "DebugLogFixture.h"
 #include "engine/NotificationMover.h"
-#include "platform/sim/SimDesktop.h"
 
 namespace quillmoor::testing {
 
 // One simulated desktop, its debug log and a mover made on demand. Each test gets its own.
-class MoverFixture : public SimDesktopFixture {
+class MoverFixture : public DebugLogFixture {
   protected:
-    DebugLog log{sim.systemLog, sim.folders, sim.workspace, sim.scheduler, sim.bundle};
     std::shared_ptr<NotificationMover> mover;
 
     ~MoverFixture() override { mover.reset(); }
@@ -29,25 +22,6 @@ class MoverFixture : public SimDesktopFixture {
     }
 
     AXUIElement element(sim::SimElement& node) { return sim.accessibility.element(node); }
-
-    // The log file's contents, or "" when there is none.
-    std::string logFileText() const {
-        std::ifstream in(home.logFile(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // The messages written to the system log, in order.
-    std::vector<std::string> systemLogMessages() const {
-        std::vector<std::string> messages;
-        for (const auto& e : sim.systemLog.entries) {
-            messages.push_back(e.message);
-        }
-        return messages;
-    }
-
-    void turnOnDebugLog() { log.setDebugLogActive(true); }
 };
 
 }  // namespace quillmoor::testing

@@ -11,8 +11,8 @@
 
 #include "DesktopFixture.h"
 #include "diagnostics/ElementTreeDescription.h"
-#include "engine/AccessibilityReaders.h"
 #include "engine/Classification.h"
+#include "platform/AccessibilityReaders.h"
 
 namespace quillmoor::linuxdesktop::testing {
 namespace {
@@ -204,7 +204,7 @@ TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
     EXPECT_TRUE(seen.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Daemons, DaemonTest, ::testing::ValuesIn(allDaemons),
+INSTANTIATE_TEST_SUITE_P(Daemons, DaemonTest, ::testing::ValuesIn(suiteDaemons()),
                          [](const auto& test) {
                              std::string name = test.param;
                              std::replace(name.begin(), name.end(), '-', '_');

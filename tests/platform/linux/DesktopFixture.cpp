@@ -29,6 +29,20 @@ void pump(std::chrono::milliseconds duration) {
     waitUntil([] { return false; }, duration);
 }
 
+std::vector<std::string> suiteDaemons() {
+    std::vector<std::string> names;
+    std::ifstream list(QUILLMOOR_SUITE_DAEMONS);
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') {
+            names.push_back(line);
+        }
+    }
+    if (names.empty()) {
+        names.push_back("unreadable_daemon_list");
+    }
+    return names;
+}
+
 bool nameHasOwner(const QString& name) {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
 }

@@ -54,9 +54,10 @@ void postBanner(const std::string& title, const std::string& body, int expireMs 
 // the layer under test: its application's showing children with a size.
 std::vector<Rect> daemonWindowFrames(ProcessId pid);
 
-// The three daemons the tests run against.
-inline const std::vector<std::string> allDaemons = {"notification-daemon", "xfce4-notifyd",
-                                                    "mate-notification-daemon"};
+// The daemons every suite runs against, from scripts/daemons.txt. When the list cannot be
+// read, one name that no daemon has, so that the tests made from it fail instead of
+// vanishing.
+std::vector<std::string> suiteDaemons();
 
 // One LinuxDesktop per test, on the desktop the test script made.
 class LinuxDesktopTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <QProcess>
 
 #include "DesktopFixture.h"
-#include "engine/AccessibilityReaders.h"
+#include "platform/AccessibilityReaders.h"
 
 namespace quillmoor::linuxdesktop::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SimDesktopFixture.h"
-#include "engine/AccessibilityReaders.h"
+#include "platform/AccessibilityReaders.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace quillmoor {

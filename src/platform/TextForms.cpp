@@ -1,4 +1,4 @@
-#include "engine/TextForms.h"
+#include "platform/TextForms.h"
 
 #include <cmath>
 #include <cstdint>

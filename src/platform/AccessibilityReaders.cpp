@@ -1,4 +1,4 @@
-#include "engine/AccessibilityReaders.h"
+#include "platform/AccessibilityReaders.h"
 
 namespace quillmoor {
 
