@@ -122,7 +122,10 @@ void NotificationMover::attach(bool force) {
     }
     immovableReason_ = desktop_.bannerProcess.immovableReason(pid);
     showAttachedStatus();
-    log_.logDebug([pid] { return "attached to Notification Center pid " + std::to_string(pid); });
+    log_.logDebug([this, pid] {
+        return "attached to " + desktop_.bannerProcess.processName(pid) + " pid " +
+               std::to_string(pid);
+    });
     for (const AXUIElement& window : notificationCenterWindows(*appElement_)) {
         subscribeWindow(window);
     }

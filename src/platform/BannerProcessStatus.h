@@ -21,6 +21,9 @@ class BannerProcessStatus {
   public:
     virtual ~BannerProcessStatus() = default;
 
+    // The name the user knows process `pid` by, for the debug log.
+    virtual std::string processName(ProcessId pid) = 0;
+
     // The status while the accessibility service is not available to this process.
     virtual std::string accessRequiredText() = 0;
     // The status when no banner process runs.

@@ -165,7 +165,7 @@ def case_restart(name, binary):
     check(app.wait_for_status(watching(name)), f"status {app.status()!r} after the restart")
     post("After", "the daemon came back")
     check(wait_until(lambda: len(second.frames()) == 1, 10), "the new daemon showed nothing")
-    check(wait_until(lambda: f"attached to Notification Center pid {second.pid}" in app.log()),
+    check(wait_until(lambda: f"attached to {name} pid {second.pid}" in app.log()),
           "no attach to the new daemon in the log")
 
     # Where the new daemon put its banner is not known beforehand, and notification-daemon

@@ -58,7 +58,7 @@ BannerObstacle LinuxBannerStatus::obstacle(ProcessId pid) {
     if (isWaylandClient(probes_.environment(pid), probes_.waylandSession)) {
         return BannerObstacle::wayland;
     }
-    const KnownDaemon* known = knownDaemon(nameOf(pid));
+    const KnownDaemon* known = knownDaemon(processName(pid));
     if (known != nullptr && known->banners != DaemonBanners::movable) {
         return obstacleOfKnown(known->banners);
     }
@@ -106,7 +106,7 @@ void LinuxBannerStatus::changed() {
     });
 }
 
-std::string LinuxBannerStatus::nameOf(ProcessId pid) {
+std::string LinuxBannerStatus::processName(ProcessId pid) {
     return probes_.name(pid).value_or(std::string(unnamedDaemon));
 }
 
@@ -125,15 +125,15 @@ std::string LinuxBannerStatus::notRunningText() {
 }
 
 std::string LinuxBannerStatus::observerFailedText(ProcessId pid) {
-    return wording::observerFailed(nameOf(pid));
+    return wording::observerFailed(processName(pid));
 }
 
 std::string LinuxBannerStatus::watchingText(ProcessId pid) {
-    return wording::watching(nameOf(pid));
+    return wording::watching(processName(pid));
 }
 
 std::optional<std::string> LinuxBannerStatus::immovableReason(ProcessId pid) {
-    return wording::immovable(nameOf(pid), obstacle(pid), probes_.qtPlatform);
+    return wording::immovable(processName(pid), obstacle(pid), probes_.qtPlatform);
 }
 
 std::unique_ptr<SystemObserverToken> LinuxBannerStatus::addReasonObserver(

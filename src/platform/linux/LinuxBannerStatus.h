@@ -31,7 +31,7 @@ class LinuxBannerStatus final : public BannerProcessStatus {
     struct Probes {
         std::string qtPlatform;  // QGuiApplication::platformName()
         bool waylandSession = false;
-        std::function<std::optional<std::string>(ProcessId)> name = processName;
+        std::function<std::optional<std::string>(ProcessId)> name = linuxdesktop::processName;
         std::function<std::optional<Environment>(ProcessId)> environment = processEnvironment;
         // Whether the process has an application on the accessibility bus; a short call.
         std::function<bool(ProcessId)> onAccessibilityBus;
@@ -53,6 +53,7 @@ class LinuxBannerStatus final : public BannerProcessStatus {
     // What stands in the way of moving the banners of process `pid` now.
     BannerObstacle obstacle(ProcessId pid);
 
+    std::string processName(ProcessId pid) override;
     std::string accessRequiredText() override;
     std::string notRunningText() override;
     std::string observerFailedText(ProcessId pid) override;
@@ -65,7 +66,6 @@ class LinuxBannerStatus final : public BannerProcessStatus {
         bool onBus = true;  // assumed until a check says otherwise
         std::optional<MainThreadScheduler::TimerId> timer;
     };
-    std::string nameOf(ProcessId pid);
     void checkBus(ProcessId pid, Milliseconds delay);
     void changed();
 

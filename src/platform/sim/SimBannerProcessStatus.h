@@ -17,11 +17,13 @@ class SimBannerProcessStatus final : public BannerProcessStatus {
     std::string notRunning = "Notification Center is not running";
     std::string observerFailed = "Could not observe Notification Center";
     std::string watching = "Watching Notification Center";
+    std::string name = "Notification Center";
 
     // Sets (or with none, clears) the reason for process `pid` and tells the observers at
     // once.
     void setImmovableReason(ProcessId pid, std::optional<std::string> reason);
 
+    std::string processName(ProcessId) override { return name; }
     std::string accessRequiredText() override { return accessRequired; }
     std::string notRunningText() override { return notRunning; }
     std::string observerFailedText(ProcessId) override { return observerFailed; }
