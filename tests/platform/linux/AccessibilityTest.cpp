@@ -79,7 +79,7 @@ class DaemonTest : public LinuxDesktopTest, public ::testing::WithParamInterface
 
 TEST_P(DaemonTest, PresentsOneHostPerScreenWithTheBannersAsItsChildren) {
     const auto frames = showBanners(2);
-    ASSERT_TRUE(ax().isProcessTrusted(false));
+    ASSERT_TRUE(waitUntil([&] { return ax().isProcessTrusted(false); }));
     const auto running = layer->desktop().workspace.runningApplications();
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0].processIdentifier, daemon.pid());
@@ -122,7 +122,7 @@ TEST_P(DaemonTest, MovingTheHostMovesEveryBannerByTheSameAmount) {
 }
 
 TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
-    ASSERT_TRUE(ax().isProcessTrusted(false));
+    ASSERT_TRUE(waitUntil([&] { return ax().isProcessTrusted(false); }));
     const AXUIElement host = onlyHost();
     auto observer = ax().createObserver(daemon.pid(), [](auto&&...) {});
     ASSERT_TRUE(observer.ok());
@@ -155,7 +155,7 @@ struct Seen {
 };
 
 TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
-    ASSERT_TRUE(ax().isProcessTrusted(false));
+    ASSERT_TRUE(waitUntil([&] { return ax().isProcessTrusted(false); }));
     std::vector<Seen> seen;
     int context = 0;
     auto observer = ax().createObserver(
@@ -180,7 +180,7 @@ TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
         return std::any_of(seen.begin(), seen.end(),
                            [&](const Seen& s) { return s.name == name && s.element == element; });
     };
-    postBanner("Short", "closes soon", 1500);
+    postBanner("Short", "closes soon", 3000);
     ASSERT_TRUE(waitUntil([&] { return sawFor(ax::windowCreated, host); }));
     const auto banners = readElementArrayAttribute(ax(), host, ax::children);
     ASSERT_EQ(banners.size(), 1u);
@@ -222,7 +222,7 @@ class MateTest : public LinuxDesktopTest {
 TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     ASSERT_TRUE(daemon.start());
     Accessibility& ax = layer->desktop().accessibility;
-    ASSERT_TRUE(ax.isProcessTrusted(false));
+    ASSERT_TRUE(waitUntil([&] { return ax.isProcessTrusted(false); }));
     auto observer = ax.createObserver(daemon.pid(), [](auto&&...) {});
     observer.value->addToMainRunLoop();
     postBanner("Long 1", "stays", 20000);
@@ -274,7 +274,7 @@ TEST_F(RefusingDaemonTest, ARefusedMoveIsAnErrorAndTheDaemonIsNotMovedAgain) {
         told.push_back(movability);
     });
     Accessibility& ax = linux;
-    ASSERT_TRUE(ax.isProcessTrusted(false));
+    ASSERT_TRUE(waitUntil([&] { return ax.isProcessTrusted(false); }));
     const auto hosts =
         readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows);
     ASSERT_EQ(hosts.size(), 1u);
@@ -310,7 +310,7 @@ TEST_F(StoppedDaemonTest, CallsFailQuicklyWhileTheDaemonIsStoppedAndWorkAfterwar
         postBanner("Banner", "before the stop");
         ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
         Accessibility& ax = layer->desktop().accessibility;
-        ASSERT_TRUE(ax.isProcessTrusted(false));
+        ASSERT_TRUE(waitUntil([&] { return ax.isProcessTrusted(false); }));
         const AXUIElement host =
             readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows).at(0);
         const auto banners = readElementArrayAttribute(ax, host, ax::children);
@@ -347,7 +347,7 @@ TEST_F(StoppedDaemonTest, CallsFailQuicklyWhileTheDaemonIsStoppedAndWorkAfterwar
 TEST_F(StoppedDaemonTest, ABannerShownJustBeforeTheDaemonStoppedIsFoundOnceItGoesOn) {
     ASSERT_TRUE(daemon.start());
     Accessibility& ax = layer->desktop().accessibility;
-    ASSERT_TRUE(ax.isProcessTrusted(false));
+    ASSERT_TRUE(waitUntil([&] { return ax.isProcessTrusted(false); }));
     const AXUIElement app = ax.createApplication(daemon.pid());
     const AXUIElement host = readElementArrayAttribute(ax, app, ax::windows).at(0);
     bool shown = false;

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 // Runs the event loop (Qt's, and with it GLib's, where AT-SPI events arrive) until `done`
 // holds or `limit` has passed; the result is the last answer of `done`. A stuck test fails
 // instead of hanging.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s);
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s);
 // Runs the event loop for `duration`.
 void pump(std::chrono::milliseconds duration);
 

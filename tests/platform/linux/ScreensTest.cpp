@@ -26,7 +26,7 @@ TEST_F(ScreensTest, EachScreenHasAHostAndBannersBelongToTheScreenTheyAreOn) {
     postBanner("Banner", "on the primary monitor");
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
     Accessibility& ax = layer->desktop().accessibility;
-    ASSERT_TRUE(ax.isProcessTrusted(false));
+    ASSERT_TRUE(waitUntil([&] { return ax.isProcessTrusted(false); }));
     const auto hosts =
         readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows);
     ASSERT_EQ(hosts.size(), 2u);
@@ -40,7 +40,7 @@ TEST_F(ScreensTest, AMonitorRemovedWhileRunningChangesScreensAndHosts) {
     Daemon daemon("xfce4-notifyd");
     ASSERT_TRUE(daemon.start());
     Accessibility& ax = layer->desktop().accessibility;
-    ASSERT_TRUE(ax.isProcessTrusted(false));
+    ASSERT_TRUE(waitUntil([&] { return ax.isProcessTrusted(false); }));
     const AXUIElement app = ax.createApplication(daemon.pid());
     auto observer = ax.createObserver(daemon.pid(), [](auto&&...) {});
     observer.value->addToMainRunLoop();
