@@ -38,11 +38,13 @@ TEST_F(QtMainThreadSchedulerTest, SameDelayTimersRunInTheOrderTheyWereMade) {
 }
 
 TEST_F(QtMainThreadSchedulerTest, TimersThatFellDueWhileTheLoopWasBusyRunByDueTime) {
-    // All fall due while the loop is blocked and run together when it turns again.
-    scheduler.runAfter(milliseconds{2}, record("first"));
-    scheduler.runAfter(milliseconds{1}, record("second"));
+    // All fall due while the loop is blocked and run together when it turns again. The due
+    // times lie far enough apart that a busy machine pausing this thread between the calls
+    // does not change their order.
+    scheduler.runAfter(milliseconds{300}, record("first"));
+    scheduler.runAfter(milliseconds{150}, record("second"));
     scheduler.runAfter(milliseconds{0}, record("third"));
-    const auto busyUntil = std::chrono::steady_clock::now() + milliseconds{20};
+    const auto busyUntil = std::chrono::steady_clock::now() + milliseconds{400};
     while (std::chrono::steady_clock::now() < busyUntil) {
     }
     ASSERT_TRUE(runEventLoopUntil([&] { return drained(); }));
