@@ -7,7 +7,7 @@
 namespace quillmoor::app {
 
 namespace {
-// RequestName's flag and answers (the D-Bus specification's numbers).
+// RequestName's flag and answers (the numbers the bus defines for them).
 constexpr uint doNotQueue = 0x4;
 constexpr uint primaryOwner = 1;
 constexpr uint alreadyOwner = 4;
