@@ -152,7 +152,10 @@ def case_instance(name, binary):
           f"{NAME} is owned by {owner_pid(NAME)}, not by Quillmoor {first.process.pid}")
     check(at(daemon, "bottomLeft", natural), f"the banner is at {daemon.frames()}")
     moved = daemon.frames()
-    geometry = stored_geometry()
+    # The first one stores what it learned once its move went through; a loaded machine may
+    # take a moment to write it.
+    geometry = wait_until(stored_geometry, 10)
+    check(geometry, "the first Quillmoor stored no banner geometry")
     menus_before = x_windows(first.process.pid)
 
     second = start([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
