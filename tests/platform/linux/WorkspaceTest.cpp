@@ -97,8 +97,12 @@ class FakePrograms {
         const QString script = dir_.filePath(name);
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.called\"\nexit " +
-                   QByteArray::number(exitStatus) + "\n");
+        // Written aside and renamed (by full path: PATH may hold only the fakes), so that a
+        // reader never sees the file before its lines.
+        file.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\"\n/bin/mv \"$0.part\" "
+            "\"$0.called\"\nexit " +
+            QByteArray::number(exitStatus) + "\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
