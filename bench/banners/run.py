@@ -217,6 +217,8 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     time.sleep(1.0)  # start-up
     idle_no_tray = idle_rate(waiting.process.pid, plan.idle)
     waiting.terminate()
+    # Its word that there is no status area must not stand in the burst's stack.
+    wait_for_no_banners(watch, daemon.pid, limit=30.0)
 
     tray = TrayHost()
     app = Quillmoor(binary, tray, placement, debug_log=False)

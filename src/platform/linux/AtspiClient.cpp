@@ -2,11 +2,15 @@
 
 #include "platform/linux/AccessibilityBus.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace quillmoor::linuxdesktop {
 
@@ -20,17 +24,26 @@ const AtspiObject* asObject(AtspiAccessible* accessible) {
 
 // Whether the process is stopped by a signal or a tracer, from the state field of
 // /proc/PID/stat (after the parenthesised command name, which may itself hold parentheses).
+// Asked before every call into the process, so read with plain system calls.
 bool isStopped(ProcessId pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    const auto close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size()) {
+    char line[512];
+    const ssize_t length = ::read(fd, line, sizeof line - 1);
+    ::close(fd);
+    if (length <= 0) {
         return false;
     }
-    const char state = line[close + 2];
+    const std::string_view text(line, static_cast<std::size_t>(length));
+    const auto close = text.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= text.size()) {
+        return false;
+    }
+    const char state = text[close + 2];
     return state == 'T' || state == 't';
 }
 
@@ -281,6 +294,13 @@ CallResult<std::string> AtspiClient::accessibleId(AtspiAccessible* accessible, P
     return guarded(pid, std::string(), [&](GErrorSlot& error) {
         return Answer<std::string>{
             takeString(atspi_accessible_get_accessible_id(accessible, error.out())), false};
+    });
+}
+
+CallResult<std::string> AtspiClient::toolkitName(AtspiAccessible* application, ProcessId pid) {
+    return guarded(pid, std::string(), [&](GErrorSlot& error) {
+        return Answer<std::string>{
+            takeString(atspi_accessible_get_toolkit_name(application, error.out())), false};
     });
 }
 

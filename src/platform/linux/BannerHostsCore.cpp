@@ -229,6 +229,14 @@ void BannerHostsCore::add(const Window& window, Changes& changes) {
     banner.natural = banner.current = window.frame.origin;
     banner.size = window.frame.size;
     banner.host = hostFor(window.frame);
+    if (Host* owner = findHost(banner.host);
+        owner != nullptr && !isOrigin(owner->offset) && !owner->stack) {
+        // The engine placed this host before it ever showed a banner, for a banner it could
+        // only guess at. Moved by that guess, the first banner would be moved once more when
+        // the engine sees it: it stays where the daemon put it, and the host reads as unmoved,
+        // so that the engine places it once, from what it shows.
+        owner->offset = Point{};
+    }
     if (const Host* owner = host(banner.host); owner != nullptr && !isOrigin(owner->offset)) {
         const auto own = unionOf(banner.host, &Banner::natural);
         const auto placed = unionOf(banner.host, &Banner::current);
@@ -371,6 +379,12 @@ void BannerHostsCore::settle(const Move& move, Outcome outcome, Clock::time_poin
         return;
     }
     switch (outcome) {
+        case Outcome::landed:
+            banner->movedFrom.reset();
+            banner->failedMoves = 0;
+            banner->current = move.to;
+            movability_ = BannerMovability::movable;
+            break;
         case Outcome::applied:
             if (!banner->movedFrom) {
                 banner->movedFrom = banner->current;

@@ -29,6 +29,9 @@ namespace quillmoor::linuxdesktop {
 //   was put relative to the windows as they are now (budgie-daemon opens each banner under
 //   the last one's window): its place in the daemon's stack is where it appeared less the
 //   offset.
+// - A host the engine moved before it ever showed a banner was placed for a guessed banner:
+//   its first banner stays where the daemon put it and the host reads as unmoved again, for
+//   the engine to place it once from what it shows.
 // - A window that covers (nearly) a whole screen is not a banner (Cinnamon draws every
 //   banner inside one full-screen window).
 // - A move may be applied a little later (a window manager); a banner read at its old place
@@ -94,6 +97,7 @@ class BannerHostsCore {
 
     // What became of one planned move.
     enum class Outcome {
+        landed,        // the X server applied it: the window stands there now
         applied,       // the daemon (or the X server) took it
         refused,       // the daemon answered that the window cannot be moved
         gone,          // the window is gone

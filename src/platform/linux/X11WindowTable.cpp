@@ -1,0 +1,113 @@
+#include "platform/linux/X11WindowTable.h"
+
+namespace quillmoor::linuxdesktop {
+
+bool X11WindowTable::isBanner(const Window& window) {
+    return window.mapped && window.overrideRedirect && window.pid &&
+           (window.type == Type::notification || window.type == Type::none) &&
+           window.frame.width() > 1 && window.frame.height() > 1;
+}
+
+template <typename Change>
+void X11WindowTable::change(WindowId id, bool create, Change&& change) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) {
+        if (!create) {
+            return;  // one not seen come (before the watch began, or a race): nothing to do
+        }
+        Window fresh;
+        fresh.id = id;
+        it = windows_.emplace(id, fresh).first;
+    }
+    const bool before = isBanner(it->second);
+    const std::optional<ProcessId> pidBefore = it->second.pid;
+    change(it->second);
+    if (before && pidBefore) {
+        changed_.insert(*pidBefore);
+    }
+    if (isBanner(it->second)) {
+        changed_.insert(*it->second.pid);
+    }
+}
+
+void X11WindowTable::created(WindowId id, const Rect& frame, bool overrideRedirect) {
+    change(id, true, [&](Window& w) {
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+    });
+}
+
+void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRedirect) {
+    change(id, true, [&](Window& w) {
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+    });
+}
+
+void X11WindowTable::mapped(WindowId id, bool overrideRedirect) {
+    change(id, false, [&](Window& w) {
+        w.mapped = true;
+        w.overrideRedirect = overrideRedirect;
+    });
+}
+
+void X11WindowTable::unmapped(WindowId id) {
+    change(id, false, [](Window& w) { w.mapped = false; });
+}
+
+void X11WindowTable::destroyed(WindowId id) {
+    change(id, false, [](Window& w) { w.mapped = false; });
+    windows_.erase(id);
+}
+
+void X11WindowTable::reparented(WindowId id, bool toRoot, const Rect& frame,
+                                bool overrideRedirect) {
+    if (!toRoot) {
+        destroyed(id);
+        return;
+    }
+    change(id, true, [&](Window& w) {
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+        w.mapped = false;  // a reparented window is unmapped first
+    });
+}
+
+void X11WindowTable::learned(WindowId id, std::optional<ProcessId> pid, Type type) {
+    change(id, false, [&](Window& w) {
+        w.pid = pid;
+        w.type = type;
+        w.propertiesRead = true;
+    });
+}
+
+bool X11WindowTable::needsProperties(WindowId id) const {
+    const Window* w = find(id);
+    if (w == nullptr || !w->overrideRedirect) {
+        return false;
+    }
+    return !w->propertiesRead || !w->pid;
+}
+
+std::vector<X11WindowTable::Window> X11WindowTable::bannersOf(ProcessId pid) const {
+    std::vector<Window> result;
+    for (const auto& [id, window] : windows_) {
+        if (isBanner(window) && *window.pid == pid) {
+            result.push_back(window);
+        }
+    }
+    return result;
+}
+
+std::set<ProcessId> X11WindowTable::takeChanged() {
+    std::set<ProcessId> result;
+    result.swap(changed_);
+    return result;
+}
+
+const X11WindowTable::Window* X11WindowTable::find(WindowId id) const {
+    const auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+}  // namespace quillmoor::linuxdesktop
