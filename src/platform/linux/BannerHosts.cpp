@@ -269,14 +269,21 @@ bool BannerHosts::canReadX11() {
 }
 
 std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows() {
-    // A stopped daemon answers nothing over AT-SPI; its windows read the same way here, so
-    // that what the engine hears does not depend on where they are read.
-    if (client_.isPaused(pid_)) {
+    std::vector<BannerHostsCore::Window> windows;
+    // A stopped daemon answers nothing over AT-SPI; what changed of its windows reads the
+    // same way here, so that what the engine hears does not depend on where they are read.
+    const auto shown = x11_->bannersOf(pid_);
+    const bool same = std::equal(shown.begin(), shown.end(), lastX11Read_.begin(),
+                                 lastX11Read_.end(), [](const auto& a, const auto& b) {
+                                     return a.id == b.id && a.frame == b.frame && !a.placedByOwner;
+                                 });
+    if (!same && client_.isPaused(pid_)) {
         return std::nullopt;
     }
-    std::vector<BannerHostsCore::Window> windows;
-    for (const auto& window : x11_->bannersOf(pid_)) {
-        windows.push_back(BannerHostsCore::Window{x11Key(window.id), window.frame});
+    lastX11Read_ = x11_->takeBanners(pid_);
+    for (const auto& window : lastX11Read_) {
+        windows.push_back(
+            BannerHostsCore::Window{x11Key(window.id), window.frame, window.placedByOwner});
     }
     if (windows.size() > static_cast<std::size_t>(maxWindows)) {
         windows.resize(maxWindows);
@@ -315,7 +322,7 @@ std::optional<BannerHosts::Changes> BannerHosts::refresh(bool hurried) {
         }
         windows_.clear();
         for (AtspiWindow& window : *read) {
-            windows.push_back(BannerHostsCore::Window{window.key, window.frame});
+            windows.push_back(BannerHostsCore::Window{window.key, window.frame, std::nullopt});
             windows_.emplace(std::move(window.key), std::move(window.accessible));
         }
     } else {
@@ -343,13 +350,10 @@ void BannerHosts::verifyShownWindows() {
         }
         const AtspiRef window = std::move(it->window);
         it = unverified_.erase(it);
-        const std::string key = busNameOf(window.get()) + objectPathOf(window.get());
-        if (!isBannerWindow(window.get(), key) || !client_.isShowing(window.get(), pid_).value) {
-            continue;
-        }
+        // Most windows are the banners the X server told of: their size tells, with one call.
         const auto frame = client_.extents(window.get(), pid_);
         if (!frame.ok() || frame.value.width() <= 1 || frame.value.height() <= 1) {
-            continue;
+            continue;  // closed, or not on the screen
         }
         std::optional<std::string> best;
         double bestDistance = 0;
@@ -364,6 +368,10 @@ void BannerHosts::verifyShownWindows() {
             if (core_.banner(*best) != nullptr) {
                 windows_.insert_or_assign(*best, window);
             }
+            continue;
+        }
+        const std::string key = busNameOf(window.get()) + objectPathOf(window.get());
+        if (!isBannerWindow(window.get(), key) || !client_.isShowing(window.get(), pid_).value) {
             continue;
         }
         atspiOnly_ = true;

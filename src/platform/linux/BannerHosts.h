@@ -121,6 +121,7 @@ class BannerHosts {
     };
     std::vector<Unverified> unverified_;
     BannerHostsCore::Clock::time_point lastHurried_;
+    std::vector<X11WindowTable::Window> lastX11Read_;
     BannerHostsCore core_;
     std::map<std::string, AtspiRef> windows_;  // banner key -> its window, where known
     std::map<std::string, bool> windowKinds_;  // window key -> whether it is a banner window

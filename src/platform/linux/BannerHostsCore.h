@@ -46,8 +46,12 @@ class BannerHostsCore {
 
     // One window of the daemon as read, in root coordinates.
     struct Window {
-        std::string key;  // bus name and object path
+        std::string key;  // bus name and object path, or the X window
         Rect frame;
+        // Where the daemon itself last put it since the previous reading, where that is known
+        // (the X server tells of each move in order): its new place, even if this code's move
+        // made before it was known came after it.
+        std::optional<Point> placedByDaemon;
     };
 
     struct Banner {
@@ -144,7 +148,8 @@ class BannerHostsCore {
     std::string hostFor(const Rect& rect) const;
     bool coversScreen(const Rect& frame) const;
     void add(const Window& window, Changes& changes);
-    void update(Banner& banner, const Rect& live, Clock::time_point now, Changes& changes);
+    void update(Banner& banner, const Window& window, Clock::time_point now, Changes& changes);
+    void rehost(Banner& banner, Changes& changes);
     // The union of a host's banners at their natural or current places.
     std::optional<Rect> unionOf(const std::string& hostKey, Point Banner::*place) const;
     void replace(Host& host, const Rect& after);

@@ -36,7 +36,7 @@ namespace quillmoor::linuxdesktop {
 class IniSettingsStore final : public SettingsStore {
   public:
     static constexpr std::uintmax_t maxFileBytes = 1024 * 1024;
-    static constexpr std::chrono::milliseconds saveDelay{1000};
+    static constexpr std::chrono::milliseconds saveDelay{2000};
 
     // The default file.
     static std::filesystem::path defaultPath();

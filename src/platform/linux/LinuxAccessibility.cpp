@@ -149,6 +149,10 @@ void LinuxAccessibility::setLayout(const ScreenLayout& layout) {
 }
 
 void LinuxAccessibility::refresh(BannerHosts& hosts, bool force, bool hurried) {
+    if (!hurried) {
+        // What the X server told meanwhile first; this daemon's news is read right there.
+        x11_.poll();
+    }
     const auto now = Clock::now();
     auto& last = lastRefresh_[hosts.pid()];
     if (!force && now - last < refreshReuse) {

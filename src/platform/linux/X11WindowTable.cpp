@@ -1,6 +1,13 @@
 #include "platform/linux/X11WindowTable.h"
 
+#include <algorithm>
+
 namespace quillmoor::linuxdesktop {
+
+namespace {
+// More moves of one window than this waiting to be told of are not kept.
+constexpr std::size_t maxPendingMoves = 16;
+}  // namespace
 
 bool X11WindowTable::isBanner(const Window& window) {
     return window.mapped && window.overrideRedirect && window.pid &&
@@ -34,14 +41,43 @@ void X11WindowTable::created(WindowId id, const Rect& frame, bool overrideRedire
     change(id, true, [&](Window& w) {
         w.frame = frame;
         w.overrideRedirect = overrideRedirect;
+        w.placedByOwner = frame.origin;
     });
 }
 
 void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRedirect) {
+    bool own = false;
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        Window& w = it->second;
+        auto& moves = w.moves;
+        if (const auto move = std::find(moves.begin(), moves.end(), frame.origin);
+            move != moves.end()) {
+            // One of this program's moves; the X server applies them in order.
+            moves.erase(moves.begin(), move + 1);
+            own = true;
+            if (frame.size == w.frame.size && overrideRedirect == w.overrideRedirect) {
+                w.frame = frame;  // no news to whoever made the move
+                return;
+            }
+        }
+    }
     change(id, true, [&](Window& w) {
+        if (!own && frame.origin != w.frame.origin) {
+            w.placedByOwner = frame.origin;
+        }
         w.frame = frame;
         w.overrideRedirect = overrideRedirect;
     });
+}
+
+void X11WindowTable::moving(WindowId id, Point origin) {
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        auto& moves = it->second.moves;
+        moves.push_back(origin);
+        if (moves.size() > maxPendingMoves) {
+            moves.erase(moves.begin());  // one the X server never told of
+        }
+    }
 }
 
 void X11WindowTable::mapped(WindowId id, bool overrideRedirect) {
@@ -95,6 +131,14 @@ std::vector<X11WindowTable::Window> X11WindowTable::bannersOf(ProcessId pid) con
         if (isBanner(window) && *window.pid == pid) {
             result.push_back(window);
         }
+    }
+    return result;
+}
+
+std::vector<X11WindowTable::Window> X11WindowTable::takeBanners(ProcessId pid) {
+    std::vector<Window> result = bannersOf(pid);
+    for (const Window& banner : result) {
+        windows_[banner.id].placedByOwner.reset();
     }
     return result;
 }

@@ -40,6 +40,9 @@ class X11WindowTable {
         std::optional<ProcessId> pid;  // from _NET_WM_PID, once read and set
         Type type = Type::unknown;
         bool propertiesRead = false;
+        std::vector<Point> moves;  // origins moved to, not yet told of
+        // Where its owner last put it, when it did since the last takeBanners().
+        std::optional<Point> placedByOwner;
     };
 
     // The root window's children coming, changing and going (SubstructureNotify).
@@ -51,6 +54,9 @@ class X11WindowTable {
     // Reparented: to the root it is a top-level window (with this frame), elsewhere (into a
     // window manager's frame) no more.
     void reparented(WindowId id, bool toRoot, const Rect& frame, bool overrideRedirect);
+    // This program moved the window to `origin`: the configure that tells of it is no change
+    // to report, as the mover knows of it already.
+    void moving(WindowId id, Point origin);
     // What the window's _NET_WM_PID and _NET_WM_WINDOW_TYPE said when read.
     void learned(WindowId id, std::optional<ProcessId> pid, Type type);
 
@@ -62,6 +68,8 @@ class X11WindowTable {
     // The banner windows of process `pid`: its mapped override-redirect windows larger than
     // 1x1 that are notifications or have no type at all, by window id.
     std::vector<Window> bannersOf(ProcessId pid) const;
+    // The same, and from now on each tells only of what its owner does after this call.
+    std::vector<Window> takeBanners(ProcessId pid);
 
     // Processes whose banner windows changed (came, went, moved, were resized or restacked)
     // since the last call.

@@ -313,14 +313,19 @@ std::vector<X11WindowTable::Window> X11Windows::bannersOf(ProcessId pid) const {
     return table_.bannersOf(pid);
 }
 
+std::vector<X11WindowTable::Window> X11Windows::takeBanners(ProcessId pid) {
+    return table_.takeBanners(pid);
+}
+
 bool X11Windows::move(WindowId id, Point to) {
     if (connection_ == nullptr || table_.find(id) == nullptr) {
         return false;
     }
-    const std::uint32_t values[] = {
-        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(to.x))),
-        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(to.y)))};
+    const auto x = static_cast<std::int32_t>(std::lround(to.x));
+    const auto y = static_cast<std::int32_t>(std::lround(to.y));
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
     xcb_configure_window(connection_, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    table_.moving(id, Point{static_cast<double>(x), static_cast<double>(y)});
     xcb_flush(connection_);
     return true;
 }

@@ -45,6 +45,8 @@ class X11Windows {
 
     // The banner windows of process `pid` as the X server last told of them.
     std::vector<X11WindowTable::Window> bannersOf(ProcessId pid) const;
+    // The same, each telling where the daemon itself put it since the last time.
+    std::vector<X11WindowTable::Window> takeBanners(ProcessId pid);
 
     // Moves window `id` so that its origin becomes `to` (root coordinates). Sent at once and
     // not waited for; false when the window is not known (any more).

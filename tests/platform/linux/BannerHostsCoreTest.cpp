@@ -25,7 +25,7 @@ const RootScreen left{"left", Rect::make(0, 0, 1440, 900), Rect::make(0, 0, 1440
 const RootScreen right{"right", Rect::make(1440, 0, 1280, 1024), Rect::make(1440, 0, 1280, 1024)};
 
 Core::Window window(const std::string& key, double x, double y, double w, double h) {
-    return Core::Window{key, Rect::make(x, y, w, h)};
+    return Core::Window{key, Rect::make(x, y, w, h), std::nullopt};
 }
 
 // One step: time passes, then the core reads windows or is asked to move a host (or told
