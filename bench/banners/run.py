@@ -223,7 +223,8 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     tray = TrayHost()
     app = Quillmoor(binary, tray, placement, debug_log=False)
     pid = app.process.pid
-    check(app.wait_for_status(f"Watching {daemon.name}"), "Quillmoor is not watching")
+    check(app.wait_for_status(f"Watching {daemon.name}"),
+          f"Quillmoor is not watching: {app.status()!r}")
     time.sleep(0.5)
     idle_tray = idle_rate(pid, plan.idle)
 
