@@ -152,6 +152,8 @@ Outcome BannerHosts::carryOut(const std::vector<BannerHostsCore::Move>& moves, C
     }
     if (putBackThroughX11) {
         x11_->sync();  // Quillmoor may be about to exit
+    } else if (x11_ != nullptr) {
+        x11_->flush();
     }
     return worst;
 }

@@ -249,6 +249,7 @@ void LinuxAccessibility::followEventDetail() {
         return entry.second->application() != nullptr && !entry.second->readsX11();
     });
     events_.setDetailed(detailed);
+    client_.setCacheSignals(detailed);
 }
 
 bool LinuxAccessibility::isProcessTrusted(bool /*prompt*/) {

@@ -326,8 +326,13 @@ bool X11Windows::move(WindowId id, Point to) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
     xcb_configure_window(connection_, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     table_.moving(id, Point{static_cast<double>(x), static_cast<double>(y)});
-    xcb_flush(connection_);
     return true;
+}
+
+void X11Windows::flush() {
+    if (connection_ != nullptr) {
+        xcb_flush(connection_);
+    }
 }
 
 bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
@@ -355,7 +360,7 @@ bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
     if (!move(best->id, origin)) {
         return false;
     }
-    sync();
+    sync();  // flushes as well
     return true;
 }
 

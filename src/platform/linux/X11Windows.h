@@ -48,9 +48,11 @@ class X11Windows {
     // The same, each telling where the daemon itself put it since the last time.
     std::vector<X11WindowTable::Window> takeBanners(ProcessId pid);
 
-    // Moves window `id` so that its origin becomes `to` (root coordinates). Sent at once and
-    // not waited for; false when the window is not known (any more).
+    // Moves window `id` so that its origin becomes `to` (root coordinates). Sent with the next
+    // flush() and not waited for; false when the window is not known (any more).
     bool move(WindowId id, Point to);
+    // Sends the moves made so far, together.
+    void flush();
     // Moves the banner window of process `pid` that shows `frame` so that the frame's origin
     // becomes `to`, and waits until the X server applied it (the caller may be about to exit).
     // False when there is no such window.
