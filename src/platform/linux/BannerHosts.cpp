@@ -44,6 +44,11 @@ constexpr double sameWindowTolerance = 16;
 constexpr std::chrono::milliseconds verifyAfter{300};
 // How long a daemon may be busy with a change of its windows: no call waits for it meanwhile.
 constexpr std::chrono::milliseconds busyAfterChange{50};
+// How long whether a daemon is stopped is taken as known.
+constexpr std::chrono::milliseconds pausedAskedAgain{20};
+// After this many of its banner windows were each found among the X server's, a daemon's
+// banners are known to be windows the X server tells of, and new ones are not looked at.
+constexpr int windowsToVerify = 3;
 
 // The order of concern among outcomes of moves carried out together.
 int weight(Outcome outcome) {
@@ -279,8 +284,16 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows(
                                  lastX11Read_.end(), [](const auto& a, const auto& b) {
                                      return a.id == b.id && a.frame == b.frame && !a.placedByOwner;
                                  });
-    if (!same && client_.isPaused(pid_)) {
-        return std::nullopt;
+    if (!same) {
+        // Asking costs a read of /proc: once per burst of changes is enough.
+        const auto now = Clock::now();
+        if (now - pausedAskedAt_ >= pausedAskedAgain) {
+            paused_ = client_.isPaused(pid_);
+            pausedAskedAt_ = now;
+        }
+        if (paused_) {
+            return std::nullopt;
+        }
     }
     lastX11Read_ = x11_->takeBanners(pid_);
     for (const auto& window : lastX11Read_) {
@@ -336,7 +349,7 @@ std::optional<BannerHosts::Changes> BannerHosts::refresh(bool hurried) {
 }
 
 void BannerHosts::windowShown(AtspiRef window) {
-    if (readsX11_ && window) {
+    if (readsX11_ && window && verified_ < windowsToVerify) {
         unverified_.push_back(Unverified{std::move(window), Clock::now()});
     }
 }
@@ -370,6 +383,7 @@ void BannerHosts::verifyShownWindows() {
             if (core_.banner(*best) != nullptr) {
                 windows_.insert_or_assign(*best, window);
             }
+            ++verified_;
             continue;
         }
         const std::string key = busNameOf(window.get()) + objectPathOf(window.get());

@@ -62,7 +62,8 @@ class BannerHosts {
 
     // The accessibility bus told of a new window of the daemon. Where banners are read from
     // the X server, a banner window that none of the X windows read as banners stands for
-    // turns to reading them over the accessibility bus (looked at by a later refresh).
+    // turns to reading them over the accessibility bus (looked at by a later refresh, for the
+    // daemon's first few banner windows).
     void windowShown(AtspiRef window);
 
     // Moves a host so that its offset becomes `offset`. Banners that are gone are dropped.
@@ -122,6 +123,9 @@ class BannerHosts {
     std::vector<Unverified> unverified_;
     BannerHostsCore::Clock::time_point lastHurried_;
     std::vector<X11WindowTable::Window> lastX11Read_;
+    BannerHostsCore::Clock::time_point pausedAskedAt_;
+    bool paused_ = false;
+    int verified_ = 0;  // banner windows found among the X server's
     BannerHostsCore core_;
     std::map<std::string, AtspiRef> windows_;  // banner key -> its window, where known
     std::map<std::string, bool> windowKinds_;  // window key -> whether it is a banner window
