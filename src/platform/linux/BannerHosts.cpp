@@ -107,7 +107,8 @@ void BannerHosts::matchAtspiWindows() {
     }
 }
 
-Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move, bool paused) {
+Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move, bool paused,
+                             std::vector<std::pair<X11Windows::WindowId, Point>>& x11Moves) {
     const Banner* banner = core_.banner(move.banner);
     if (banner == nullptr) {
         return Outcome::gone;
@@ -117,8 +118,12 @@ Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move, bool paused) {
         if (!move.puttingBack && paused) {
             return Outcome::unresponsive;
         }
+        if (!x11_->knows(*id)) {
+            return Outcome::gone;
+        }
         // The X server applies a move of an override-redirect window at once.
-        return x11_->move(*id, move.to) ? Outcome::landed : Outcome::gone;
+        x11Moves.emplace_back(*id, move.to);
+        return Outcome::landed;
     }
     const AtspiRef window = windowOf(move.banner);
     if (!window) {
@@ -144,9 +149,10 @@ Outcome BannerHosts::carryOut(const std::vector<BannerHostsCore::Move>& moves, C
     Outcome worst = Outcome::applied;
     bool putBackThroughX11 = false;
     const bool paused = !moves.empty() && readsX11_ && client_.isPaused(pid_);
+    std::vector<std::pair<X11Windows::WindowId, Point>> x11Moves;
     for (const auto& move : moves) {
         putBackThroughX11 = putBackThroughX11 || (move.puttingBack && x11IdOf(move.banner));
-        const Outcome outcome = moveOne(move, paused);
+        const Outcome outcome = moveOne(move, paused, x11Moves);
         core_.settle(move, outcome, Clock::now(), changes);
         if (weight(outcome) > weight(worst)) {
             worst = outcome;
@@ -155,10 +161,11 @@ Outcome BannerHosts::carryOut(const std::vector<BannerHostsCore::Move>& moves, C
             windows_.erase(move.banner);
         }
     }
-    if (putBackThroughX11) {
-        x11_->sync();  // Quillmoor may be about to exit
-    } else if (x11_ != nullptr) {
-        x11_->flush();
+    if (!x11Moves.empty()) {
+        x11_->move(x11Moves);
+        if (putBackThroughX11) {
+            x11_->sync();  // Quillmoor may be about to exit
+        }
     }
     return worst;
 }

@@ -104,8 +104,10 @@ class BannerHosts {
     // Carries out planned moves; the worst outcome (a window that is gone counts as none).
     BannerHostsCore::Outcome carryOut(const std::vector<BannerHostsCore::Move>& moves,
                                       Changes& changes);
-    // `paused`: calls into the daemon are paused (it is stopped or hung).
-    BannerHostsCore::Outcome moveOne(const BannerHostsCore::Move& move, bool paused);
+    // `paused`: calls into the daemon are paused (it is stopped or hung). Moves through the
+    // X server are added to `x11Moves`, to be sent together.
+    BannerHostsCore::Outcome moveOne(const BannerHostsCore::Move& move, bool paused,
+                                     std::vector<std::pair<X11Windows::WindowId, Point>>& x11Moves);
 
     AtspiClient& client_;
     ProcessId pid_;

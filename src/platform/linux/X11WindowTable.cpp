@@ -114,15 +114,26 @@ void X11WindowTable::learned(WindowId id, std::optional<ProcessId> pid, Type typ
         w.pid = pid;
         w.type = type;
         w.propertiesRead = true;
+        w.asked = false;
     });
 }
 
 bool X11WindowTable::needsProperties(WindowId id) const {
     const Window* w = find(id);
-    if (w == nullptr || !w->overrideRedirect) {
+    if (w == nullptr || w->asked) {
         return false;
     }
-    return !w->propertiesRead || !w->pid;
+    if (!w->propertiesRead) {
+        return true;
+    }
+    return w->overrideRedirect && w->mapped && !w->readAgain && (!w->pid || w->type == Type::none);
+}
+
+void X11WindowTable::asking(WindowId id) {
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        it->second.readAgain = it->second.propertiesRead;
+        it->second.asked = true;
+    }
 }
 
 std::vector<X11WindowTable::Window> X11WindowTable::bannersOf(ProcessId pid) const {

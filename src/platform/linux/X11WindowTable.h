@@ -40,6 +40,8 @@ class X11WindowTable {
         std::optional<ProcessId> pid;  // from _NET_WM_PID, once read and set
         Type type = Type::unknown;
         bool propertiesRead = false;
+        bool asked = false;        // an answer is on its way
+        bool readAgain = false;    // asked again at the map
         std::vector<Point> moves;  // origins moved to, not yet told of
         // Where its owner last put it, when it did since the last takeBanners().
         std::optional<Point> placedByOwner;
@@ -60,10 +62,14 @@ class X11WindowTable {
     // What the window's _NET_WM_PID and _NET_WM_WINDOW_TYPE said when read.
     void learned(WindowId id, std::optional<ProcessId> pid, Type type);
 
-    // Whether the window's properties should be read (again), asked when it is created and
-    // when it is mapped: an override-redirect window whose properties were not read, or had
-    // no process id yet (a toolkit may set it only shortly before the map).
+    // Whether the window's properties should be read (again), asked whenever it comes,
+    // changes or is mapped: any window whose properties were not asked for (a toolkit may
+    // make a window override-redirect only after creating it), and once more a mapped
+    // override-redirect window that had no process id or no type when read (a toolkit may set
+    // them only shortly before the map).
     bool needsProperties(WindowId id) const;
+    // Its properties were asked for.
+    void asking(WindowId id);
 
     // The banner windows of process `pid`: its mapped override-redirect windows larger than
     // 1x1 that are notifications or have no type at all, by window id.

@@ -168,6 +168,7 @@ void X11Windows::askProperties(WindowId id) {
     if (!table_.needsProperties(id)) {
         return;
     }
+    table_.asking(id);
     questions_.push_back(
         Question{id, xcb_get_property(connection_, 0, id, pidAtom_, XCB_ATOM_CARDINAL, 0, 1),
                  xcb_get_property(connection_, 0, id, typeAtom_, XCB_ATOM_ATOM, 0, maxTypes)});
@@ -217,6 +218,8 @@ void X11Windows::takeAnswers(bool waitForBanners) {
                 }
             }
             table_.learned(it->window, pid, type);
+        } else {
+            table_.learned(it->window, std::nullopt, X11WindowTable::Type::unknown);  // gone
         }
         it = questions_.erase(it);
     }
@@ -236,6 +239,7 @@ void X11Windows::handle(const void* raw) {
             const auto* e = static_cast<const xcb_configure_notify_event_t*>(raw);
             table_.configured(e->window, frameOf(e->x, e->y, e->width, e->height),
                               e->override_redirect != 0);
+            askProperties(e->window);
             break;
         }
         case XCB_MAP_NOTIFY: {
@@ -317,22 +321,27 @@ std::vector<X11WindowTable::Window> X11Windows::takeBanners(ProcessId pid) {
     return table_.takeBanners(pid);
 }
 
-bool X11Windows::move(WindowId id, Point to) {
-    if (connection_ == nullptr || table_.find(id) == nullptr) {
-        return false;
-    }
-    const auto x = static_cast<std::int32_t>(std::lround(to.x));
-    const auto y = static_cast<std::int32_t>(std::lround(to.y));
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
-    xcb_configure_window(connection_, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    table_.moving(id, Point{static_cast<double>(x), static_cast<double>(y)});
-    return true;
+bool X11Windows::knows(WindowId id) const {
+    return connection_ != nullptr && table_.find(id) != nullptr;
 }
 
-void X11Windows::flush() {
-    if (connection_ != nullptr) {
-        xcb_flush(connection_);
+void X11Windows::move(const std::vector<std::pair<WindowId, Point>>& moves) {
+    if (connection_ == nullptr || moves.empty()) {
+        return;
     }
+    // The X server takes every move before any other client's request: the daemon's repaint
+    // of the first window moved would otherwise come between the moves of one stack.
+    xcb_grab_server(connection_);
+    for (const auto& [id, to] : moves) {
+        const auto x = static_cast<std::int32_t>(std::lround(to.x));
+        const auto y = static_cast<std::int32_t>(std::lround(to.y));
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(x),
+                                        static_cast<std::uint32_t>(y)};
+        xcb_configure_window(connection_, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        table_.moving(id, Point{static_cast<double>(x), static_cast<double>(y)});
+    }
+    xcb_ungrab_server(connection_);
+    xcb_flush(connection_);
 }
 
 bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
@@ -357,10 +366,8 @@ bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
     }
     const Point origin{best->frame.minX() + to.x - frame.minX(),
                        best->frame.minY() + to.y - frame.minY()};
-    if (!move(best->id, origin)) {
-        return false;
-    }
-    sync();  // flushes as well
+    move({{best->id, origin}});
+    sync();
     return true;
 }
 

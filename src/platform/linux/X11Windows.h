@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/Accessibility.h"
@@ -48,11 +49,11 @@ class X11Windows {
     // The same, each telling where the daemon itself put it since the last time.
     std::vector<X11WindowTable::Window> takeBanners(ProcessId pid);
 
-    // Moves window `id` so that its origin becomes `to` (root coordinates). Sent with the next
-    // flush() and not waited for; false when the window is not known (any more).
-    bool move(WindowId id, Point to);
-    // Sends the moves made so far, together.
-    void flush();
+    // Whether window `id` is there, as far as the X server told.
+    bool knows(WindowId id) const;
+    // Moves each window so that its origin becomes the point given (root coordinates), all
+    // in one go, without waiting for the X server.
+    void move(const std::vector<std::pair<WindowId, Point>>& moves);
     // Moves the banner window of process `pid` that shows `frame` so that the frame's origin
     // becomes `to`, and waits until the X server applied it (the caller may be about to exit).
     // False when there is no such window.

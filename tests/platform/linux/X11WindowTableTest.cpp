@@ -72,16 +72,27 @@ TEST(X11WindowTable, ABannerIsAMappedOverrideRedirectNotificationWindowOfTheDaem
     EXPECT_EQ(table.find(1), nullptr);
 }
 
-TEST(X11WindowTable, PropertiesAreReadAtCreationAndAgainAtTheMapWhenTheProcessWasNotSet) {
+TEST(X11WindowTable, PropertiesAreReadOnceAndAgainAtTheMapWhenTheProcessOrTypeWasMissing) {
     X11WindowTable table;
+    // xfce4-notifyd makes its banner window override-redirect only after creating it.
     table.created(1, Rect::make(0, 0, 200, 200), false);
-    EXPECT_FALSE(table.needsProperties(1));  // a managed window is never a banner
+    EXPECT_TRUE(table.needsProperties(1));
+    table.asking(1);
+    EXPECT_FALSE(table.needsProperties(1));  // the answer is on its way
+    table.learned(1, daemon, Type::notification);
+    table.configured(1, Rect::make(1220, 16, 204, 62), true);
+    table.mapped(1, true);
+    EXPECT_FALSE(table.needsProperties(1));
+
     table.created(2, Rect::make(0, 0, 200, 200), true);
-    EXPECT_TRUE(table.needsProperties(2));
+    table.asking(2);
     table.learned(2, std::nullopt, Type::none);
+    EXPECT_FALSE(table.needsProperties(2));  // not shown yet
+    table.mapped(2, true);
     EXPECT_TRUE(table.needsProperties(2));
-    table.learned(2, daemon, Type::notification);
-    EXPECT_FALSE(table.needsProperties(2));
+    table.asking(2);
+    table.learned(2, std::nullopt, Type::none);
+    EXPECT_FALSE(table.needsProperties(2));  // read again once only
     EXPECT_FALSE(table.needsProperties(99));
 }
 
