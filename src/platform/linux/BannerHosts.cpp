@@ -148,7 +148,7 @@ Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move, bool paused,
 Outcome BannerHosts::carryOut(const std::vector<BannerHostsCore::Move>& moves, Changes& changes) {
     Outcome worst = Outcome::applied;
     bool putBackThroughX11 = false;
-    const bool paused = !moves.empty() && readsX11_ && client_.isPaused(pid_);
+    const bool paused = !moves.empty() && readsX11_ && daemonPaused();
     std::vector<std::pair<X11Windows::WindowId, Point>> x11Moves;
     for (const auto& move : moves) {
         putBackThroughX11 = putBackThroughX11 || (move.puttingBack && x11IdOf(move.banner));
@@ -282,6 +282,16 @@ bool BannerHosts::canReadX11() {
     return *toolkit_ == "gtk" && x11_->watch();
 }
 
+bool BannerHosts::daemonPaused() {
+    // Asking costs a read of /proc: once per burst of changes is enough.
+    const auto now = Clock::now();
+    if (now - pausedAskedAt_ >= pausedAskedAgain) {
+        paused_ = client_.isPaused(pid_);
+        pausedAskedAt_ = now;
+    }
+    return paused_;
+}
+
 std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows() {
     std::vector<BannerHostsCore::Window> windows;
     // A stopped daemon answers nothing over AT-SPI; what changed of its windows reads the
@@ -291,16 +301,8 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows(
                                  lastX11Read_.end(), [](const auto& a, const auto& b) {
                                      return a.id == b.id && a.frame == b.frame && !a.placedByOwner;
                                  });
-    if (!same) {
-        // Asking costs a read of /proc: once per burst of changes is enough.
-        const auto now = Clock::now();
-        if (now - pausedAskedAt_ >= pausedAskedAgain) {
-            paused_ = client_.isPaused(pid_);
-            pausedAskedAt_ = now;
-        }
-        if (paused_) {
-            return std::nullopt;
-        }
+    if (!same && daemonPaused()) {
+        return std::nullopt;
     }
     lastX11Read_ = x11_->takeBanners(pid_);
     for (const auto& window : lastX11Read_) {

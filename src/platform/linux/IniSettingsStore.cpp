@@ -38,11 +38,16 @@ IniSettingsStore::IniSettingsStore(std::filesystem::path path, const DiagnosticS
     }
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(saveDelay);
-    QObject::connect(&saveTimer_, &QTimer::timeout, &saveTimer_, [this] { save(); });
+    QObject::connect(&saveTimer_, &QTimer::timeout, &saveTimer_, [this] {
+        if (!unsaved_.isEmpty()) {
+            save();
+            saveTimer_.start();
+        }
+    });
 }
 
 IniSettingsStore::~IniSettingsStore() {
-    if (saveTimer_.isActive()) {
+    if (!unsaved_.isEmpty()) {
         save();
     }
 }
@@ -75,9 +80,11 @@ void IniSettingsStore::setValue(std::string_view key, const QVariant& value, boo
         save();
         return;
     }
-    // Kept aside meanwhile: QSettings writes its file soon after every change on its own.
+    // Kept aside until it is saved: QSettings writes its file soon after every change on its
+    // own.
     unsaved_.insert(keyOf(key), value);
     if (!saveTimer_.isActive()) {
+        save();  // at once, and then not again before saveDelay has passed
         saveTimer_.start();
     }
 }
@@ -127,7 +134,6 @@ void IniSettingsStore::setData(std::string_view key, const std::vector<std::uint
 }
 
 void IniSettingsStore::save() {
-    saveTimer_.stop();  // whatever was waiting goes now as well
     for (auto it = unsaved_.cbegin(); it != unsaved_.cend(); ++it) {
         settings_->setValue(it.key(), it.value());
     }

@@ -24,8 +24,9 @@ namespace quillmoor::linuxdesktop {
 // exactly "true" or "false", and a string is any other text. The file has no type beyond the
 // text, so a string that reads "true" or "false" comes back as a bool after a restart (no key
 // of the program holds such a string). Strings and bools (the user's choices) are saved at
-// once; data (what the program learned, which may change with every banner of a stack) is
-// saved within saveDelay, and when the store goes, so that a burst of changes costs one write.
+// once; data (what the program learned, which may change with every banner of a stack) at
+// most once per saveDelay: a change is saved at once, those that follow it within saveDelay
+// when it has passed (or when the store goes), so that a burst of changes costs two writes.
 // A file that cannot be written keeps the value for this run and reports the failure once.
 //
 // QSettings reads the whole file before answering anything, at about a second per ten
@@ -65,7 +66,7 @@ class IniSettingsStore final : public SettingsStore {
     // None while the file is refused; the settings of this run are then kept in memory_.
     std::unique_ptr<QSettings> settings_;
     QVariantMap memory_;
-    QVariantMap unsaved_;  // data to be saved by saveTimer_
+    QVariantMap unsaved_;  // data waiting for saveTimer_
     std::string refusal_;  // why the file is refused, until reported
     bool reportedFailure_ = false;
     QTimer saveTimer_;
