@@ -28,6 +28,10 @@ from desktop_session import (ONE_AT_A_TIME, Daemon, Quillmoor, TrayHost,  # noqa
 from episodes import analyse, parse  # noqa: E402
 
 PLACEMENTS = ("bottomLeft", "topCenter")
+# How long Quillmoor's rescans go on after the last event (1.45 s), with a margin.
+SETTLE = 2.0
+# When Quillmoor looks once whether a status area came (TrayPresence::trayGracePeriod).
+STATUS_AREA_GRACE = 5.0
 FLOOR_PLACEMENT = "topCenter"  # what quillmoor_x11_floor does
 
 
@@ -119,10 +123,17 @@ class Notifications:
         self.posted.clear()
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+def cpu_ns(pid):
+    """CPU time of every thread of the process so far, in ns: the scheduler's own count,
+    finer than the clock ticks of utime and stime."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat", encoding="ascii") as schedstat:
+                total += int(schedstat.read().split()[0])
+        except FileNotFoundError:  # a thread that ended meanwhile
+            continue
+    return total
 
 
 def wakeups(pid):
@@ -213,25 +224,31 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     # Waiting for a status area: Qt picks the kind of tray once, at start, so this one is
     # only measured and ended.
     waiting = Quillmoor(binary, NoStatusArea(), placement, debug_log=False)
-    time.sleep(1.0)  # start-up
+    # Idle is after the work of the start: after its word that there is no status area (a
+    # banner, moved like any other) has come and gone, and its rescans after that.
+    check(wait_until(lambda: watch.shown(daemon.pid), 15), "no word of a missing status area")
+    wait_for_no_banners(watch, daemon.pid, limit=30.0)
+    time.sleep(SETTLE)
     idle_no_tray = idle_rate(waiting.process.pid, plan.idle)
     waiting.terminate()
 
     tray = TrayHost()
+    started = time.monotonic()
     app = Quillmoor(binary, tray, placement, debug_log=False)
     pid = app.process.pid
     check(app.wait_for_status(f"Watching {daemon.name}"),
           f"Quillmoor is not watching: {app.status()!r}")
-    time.sleep(0.5)
+    # Past the start's rescans and its one look for a status area.
+    time.sleep(max(0.0, started + STATUS_AREA_GRACE + SETTLE - time.monotonic()))
     idle_tray = idle_rate(pid, plan.idle)
 
-    ticks = cpu_ticks(pid)
+    used = cpu_ns(pid)
     since = time.monotonic()
     burst(notifications, daemon.name, plan)
     wait_for_no_banners(watch, daemon.pid)
     time.sleep(0.3)  # a late restore after the last banner left
     until = time.monotonic()
-    cpu_ms = (cpu_ticks(pid) - ticks) * 1000 / os.sysconf("SC_CLK_TCK")
+    cpu_ms = (cpu_ns(pid) - used) / 1e6
     memory = memory_kb(pid)
     notifications.forget()
     app.terminate()

@@ -4,6 +4,8 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QMenu>
 #include <cstdlib>
@@ -70,12 +72,21 @@ StatusItem::StatusItem(QMenu* menu, QObject* parent) : QObject(parent), menu_(me
         }
     });
 
-    // Looked at again once Qt has seen the announcement too.
-    announcements_ = std::make_unique<TrayAnnouncements>([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { showInTrayWhenAvailable(); }, Qt::QueuedConnection);
-    });
+    announcements_ = std::make_unique<TrayAnnouncements>([this] { lookAgainSoon(); });
+    // A StatusNotifierWatcher that starts (again: a panel restarting) takes its name; Qt's
+    // icon registers with it on its own.
+    watcherOwner_ = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                            QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcherOwner_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this] { lookAgainSoon(); });
     showInTrayWhenAvailable();
+}
+
+void StatusItem::lookAgainSoon() {
+    // Once Qt has seen the announcement too.
+    QMetaObject::invokeMethod(
+        this, [this] { showInTrayWhenAvailable(); }, Qt::QueuedConnection);
 }
 
 StatusItem::~StatusItem() = default;

@@ -4,14 +4,17 @@
 #include <QSystemTrayIcon>
 #include <memory>
 
+class QDBusServiceWatcher;
 class QMenu;
 
 namespace quillmoor::app {
 
 // The program's icon in the desktop's status area, carrying the menu. Where the desktop has
 // no status area yet, the program keeps running and the icon appears once one is there: an
-// X11 status area announces itself to every client when it starts, and that announcement is
-// what is waited for, without looking again on a timer.
+// X11 status area announces itself to every client when it starts, and a StatusNotifierWatcher
+// takes its name on the session bus; those announcements are what is waited for, without
+// looking again on a timer. (Qt chooses between the two kinds once, when the icon is made: a
+// watcher that comes after a start without one is not used.)
 class StatusItem final : public QObject {
     Q_OBJECT
   public:
@@ -30,12 +33,14 @@ class StatusItem final : public QObject {
 
   private:
     class TrayAnnouncements;
+    void lookAgainSoon();
 
     void showInTrayWhenAvailable();
 
     QMenu* menu_;
     QSystemTrayIcon tray_;
     std::unique_ptr<TrayAnnouncements> announcements_;
+    QDBusServiceWatcher* watcherOwner_ = nullptr;
     bool inTray_ = false;
 };
 

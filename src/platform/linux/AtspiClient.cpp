@@ -2,11 +2,16 @@
 
 #include "platform/linux/AccessibilityBus.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace quillmoor::linuxdesktop {
 
@@ -20,17 +25,26 @@ const AtspiObject* asObject(AtspiAccessible* accessible) {
 
 // Whether the process is stopped by a signal or a tracer, from the state field of
 // /proc/PID/stat (after the parenthesised command name, which may itself hold parentheses).
+// Asked before every call into the process, so read with plain system calls.
 bool isStopped(ProcessId pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    const auto close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size()) {
+    char line[512];
+    const ssize_t length = ::read(fd, line, sizeof line - 1);
+    ::close(fd);
+    if (length <= 0) {
         return false;
     }
-    const char state = line[close + 2];
+    const std::string_view text(line, static_cast<std::size_t>(length));
+    const auto close = text.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= text.size()) {
+        return false;
+    }
+    const char state = text[close + 2];
     return state == 'T' || state == 't';
 }
 
@@ -124,6 +138,9 @@ AtspiRef AtspiClient::applicationForProcess(ProcessId pid) {
     if (!desktop) {
         return {};
     }
+    if (!cacheSignals_) {
+        atspi_accessible_clear_cache(desktop.get());  // applications may have come and gone
+    }
     GErrorSlot error;
     const int count = atspi_accessible_get_child_count(desktop.get(), error.out());
     std::set<std::string> listed;
@@ -157,6 +174,43 @@ AtspiRef AtspiClient::applicationForProcess(ProcessId pid) {
                       [&](const auto& entry) { return !listed.contains(entry.first); });
     }
     return found;
+}
+
+namespace {
+// What libatspi listens to from every application to keep its copies up to date.
+constexpr std::array<const char*, 5> cacheSignalRules = {
+    "type='signal',interface='org.a11y.atspi.Cache',member='AddAccessible'",
+    "type='signal',interface='org.a11y.atspi.Cache',member='RemoveAccessible'",
+    "type='signal',interface='org.a11y.atspi.Event.Object',member='ChildrenChanged'",
+    "type='signal',interface='org.a11y.atspi.Event.Object',member='PropertyChange'",
+    "type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged'",
+};
+}  // namespace
+
+void AtspiClient::setCacheSignals(bool on) {
+    if (!connected_ || on == cacheSignals_) {
+        return;
+    }
+    DBusConnection* bus = atspi_get_a11y_bus();
+    if (bus == nullptr) {
+        return;
+    }
+    cacheSignals_ = on;
+    for (const char* rule : cacheSignalRules) {
+        // Without a reply: the bus applies the rules in order with every other message.
+        if (on) {
+            dbus_bus_add_match(bus, rule, nullptr);
+        } else {
+            dbus_bus_remove_match(bus, rule, nullptr);
+        }
+    }
+    if (on) {
+        // What was copied while nothing was heard of changes is not to be trusted.
+        AtspiRef desktop = AtspiRef::adopt(atspi_get_desktop(0));
+        if (desktop) {
+            atspi_accessible_clear_cache(desktop.get());
+        }
+    }
 }
 
 bool AtspiClient::isPaused(ProcessId pid) {
@@ -199,9 +253,13 @@ CallOutcome AtspiClient::finish(ProcessId pid, Clock::time_point started, const 
 }
 
 template <typename T, typename Call>
-CallResult<T> AtspiClient::guarded(ProcessId pid, T fallback, Call&& call) {
+CallResult<T> AtspiClient::guarded(AtspiAccessible* accessible, ProcessId pid, T fallback,
+                                   Call&& call) {
     if (!begin(pid)) {
         return {CallOutcome::unresponsive, std::move(fallback)};
+    }
+    if (!cacheSignals_ && accessible != nullptr) {
+        atspi_accessible_clear_cache(accessible);  // may be out of date
     }
     const auto started = Clock::now();
     GErrorSlot error;
@@ -210,14 +268,14 @@ CallResult<T> AtspiClient::guarded(ProcessId pid, T fallback, Call&& call) {
 }
 
 CallResult<int> AtspiClient::childCount(AtspiAccessible* accessible, ProcessId pid) {
-    return guarded(pid, 0, [&](GErrorSlot& error) {
+    return guarded(accessible, pid, 0, [&](GErrorSlot& error) {
         const int count = atspi_accessible_get_child_count(accessible, error.out());
         return Answer<int>{count < 0 ? 0 : count, count < 0};
     });
 }
 
 CallResult<AtspiRef> AtspiClient::childAt(AtspiAccessible* accessible, int index, ProcessId pid) {
-    return guarded(pid, AtspiRef(), [&](GErrorSlot& error) {
+    return guarded(accessible, pid, AtspiRef(), [&](GErrorSlot& error) {
         AtspiRef child =
             AtspiRef::adopt(atspi_accessible_get_child_at_index(accessible, index, error.out()));
         const bool failed = !child;
@@ -226,13 +284,13 @@ CallResult<AtspiRef> AtspiClient::childAt(AtspiAccessible* accessible, int index
 }
 
 CallResult<AtspiRole> AtspiClient::role(AtspiAccessible* accessible, ProcessId pid) {
-    return guarded(pid, ATSPI_ROLE_INVALID, [&](GErrorSlot& error) {
+    return guarded(accessible, pid, ATSPI_ROLE_INVALID, [&](GErrorSlot& error) {
         return Answer<AtspiRole>{atspi_accessible_get_role(accessible, error.out()), false};
     });
 }
 
 CallResult<bool> AtspiClient::isShowing(AtspiAccessible* accessible, ProcessId pid) {
-    return guarded(pid, false, [&](GErrorSlot&) {
+    return guarded(accessible, pid, false, [&](GErrorSlot&) {
         // libatspi answers from its cache when it can; a failed call reads as a defunct
         // element.
         AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
@@ -249,7 +307,7 @@ CallResult<bool> AtspiClient::isShowing(AtspiAccessible* accessible, ProcessId p
 
 CallResult<std::optional<std::string>> AtspiClient::attribute(AtspiAccessible* accessible,
                                                               const char* name, ProcessId pid) {
-    return guarded(pid, std::optional<std::string>(), [&](GErrorSlot& error) {
+    return guarded(accessible, pid, std::optional<std::string>(), [&](GErrorSlot& error) {
         GHashTable* attributes = atspi_accessible_get_attributes(accessible, error.out());
         std::optional<std::string> value;
         if (attributes != nullptr) {
@@ -264,28 +322,35 @@ CallResult<std::optional<std::string>> AtspiClient::attribute(AtspiAccessible* a
 }
 
 CallResult<std::string> AtspiClient::name(AtspiAccessible* accessible, ProcessId pid) {
-    return guarded(pid, std::string(), [&](GErrorSlot& error) {
+    return guarded(accessible, pid, std::string(), [&](GErrorSlot& error) {
         return Answer<std::string>{takeString(atspi_accessible_get_name(accessible, error.out())),
                                    false};
     });
 }
 
 CallResult<std::string> AtspiClient::description(AtspiAccessible* accessible, ProcessId pid) {
-    return guarded(pid, std::string(), [&](GErrorSlot& error) {
+    return guarded(accessible, pid, std::string(), [&](GErrorSlot& error) {
         return Answer<std::string>{
             takeString(atspi_accessible_get_description(accessible, error.out())), false};
     });
 }
 
 CallResult<std::string> AtspiClient::accessibleId(AtspiAccessible* accessible, ProcessId pid) {
-    return guarded(pid, std::string(), [&](GErrorSlot& error) {
+    return guarded(accessible, pid, std::string(), [&](GErrorSlot& error) {
         return Answer<std::string>{
             takeString(atspi_accessible_get_accessible_id(accessible, error.out())), false};
     });
 }
 
+CallResult<std::string> AtspiClient::toolkitName(AtspiAccessible* application, ProcessId pid) {
+    return guarded(application, pid, std::string(), [&](GErrorSlot& error) {
+        return Answer<std::string>{
+            takeString(atspi_accessible_get_toolkit_name(application, error.out())), false};
+    });
+}
+
 CallResult<Rect> AtspiClient::extents(AtspiAccessible* accessible, ProcessId pid) {
-    return guarded(pid, Rect(), [&](GErrorSlot& error) {
+    return guarded(accessible, pid, Rect(), [&](GErrorSlot& error) {
         GObjectRef<AtspiComponent> component =
             GObjectRef<AtspiComponent>::adopt(atspi_accessible_get_component_iface(accessible));
         if (!component) {
@@ -303,7 +368,7 @@ CallResult<Rect> AtspiClient::extents(AtspiAccessible* accessible, ProcessId pid
 }
 
 CallResult<bool> AtspiClient::setPosition(AtspiAccessible* accessible, Point root, ProcessId pid) {
-    return guarded(pid, false, [&](GErrorSlot& error) {
+    return guarded(accessible, pid, false, [&](GErrorSlot& error) {
         GObjectRef<AtspiComponent> component =
             GObjectRef<AtspiComponent>::adopt(atspi_accessible_get_component_iface(accessible));
         if (!component) {

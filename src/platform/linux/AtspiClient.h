@@ -78,6 +78,8 @@ class AtspiClient {
     CallResult<std::string> name(AtspiAccessible* accessible, ProcessId pid);
     CallResult<std::string> description(AtspiAccessible* accessible, ProcessId pid);
     CallResult<std::string> accessibleId(AtspiAccessible* accessible, ProcessId pid);
+    // The toolkit of an application ("gtk", "Qt", ...).
+    CallResult<std::string> toolkitName(AtspiAccessible* application, ProcessId pid);
     // Screen (root-window) coordinates.
     CallResult<Rect> extents(AtspiAccessible* accessible, ProcessId pid);
     // ok and false: the daemon answered that the window cannot be moved (Qt does so).
@@ -85,6 +87,11 @@ class AtspiClient {
 
     // Whether calls into the process are paused now.
     bool isPaused(ProcessId pid);
+
+    // Whether libatspi hears of every element's changes of state, name and children, which
+    // it keeps its copies of them up to date by. Without them, what it copied is not used:
+    // every call asks the application.
+    void setCacheSignals(bool on);
 
     std::chrono::milliseconds callTimeout() const { return settings_.callTimeout; }
 
@@ -94,11 +101,11 @@ class AtspiClient {
         T value;
         bool failed;  // besides an error in the GError
     };
-    // One call into process `pid`, skipped (unresponsive, `fallback`) while its calls are
-    // paused. `call` is given the GError to fill and answers the value and whether it failed;
-    // a failure that took the whole timeout pauses the process's calls.
+    // One call on `accessible` of process `pid`, skipped (unresponsive, `fallback`) while its
+    // calls are paused. `call` is given the GError to fill and answers the value and whether
+    // it failed; a failure that took the whole timeout pauses the process's calls.
     template <typename T, typename Call>
-    CallResult<T> guarded(ProcessId pid, T fallback, Call&& call);
+    CallResult<T> guarded(AtspiAccessible* accessible, ProcessId pid, T fallback, Call&& call);
 
     bool connect();
     bool begin(ProcessId pid);
@@ -109,6 +116,7 @@ class AtspiClient {
     Settings settings_;
     DiagnosticSink diagnostic_;
     bool connected_ = false;
+    bool cacheSignals_ = true;
     bool broken_ = false;
     std::map<ProcessId, std::chrono::steady_clock::time_point> pausedUntil_;
     std::map<std::string, ProcessId> pidOfBusName_;

@@ -1,15 +1,21 @@
 #include "platform/linux/AtspiEvents.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quillmoor::linuxdesktop {
 
 namespace {
-// Windows shown and closed, children of the application added and removed, and size and
-// visibility changes of windows. GTK reports no event when a window only moves.
-constexpr std::array<const char*, 6> eventTypes = {
+// Windows shown and closed: enough where the X server tells of each banner window.
+constexpr std::array<const char*, 2> windowEventTypes = {
     "window:create",
     "window:destroy",
+};
+// Children of the application added and removed, and size and visibility changes of
+// windows. GTK reports no event when a window only moves. Every element of an application
+// sends these, and an application sends only what some client listens to: they are listened
+// to only while needed.
+constexpr std::array<const char*, 4> detailEventTypes = {
     "object:children-changed",
     "object:bounds-changed",
     "object:state-changed:showing",
@@ -43,13 +49,40 @@ bool AtspiEvents::start() {
     if (listener_ == nullptr) {
         return false;
     }
-    for (const char* type : eventTypes) {
-        GErrorSlot error;
-        if (atspi_event_listener_register(listener_, type, error.out())) {
-            registered_.emplace_back(type);
+    for (const char* type : windowEventTypes) {
+        (void)listenTo(type);
+    }
+    const bool detailed = detailed_;
+    detailed_ = false;
+    setDetailed(detailed);
+    return !registered_.empty();
+}
+
+bool AtspiEvents::listenTo(const char* type) {
+    GErrorSlot error;
+    if (!atspi_event_listener_register(listener_, type, error.out())) {
+        return false;
+    }
+    registered_.emplace_back(type);
+    return true;
+}
+
+void AtspiEvents::setDetailed(bool detailed) {
+    if (listener_ == nullptr || detailed == detailed_) {
+        detailed_ = detailed;  // applied by start()
+        return;
+    }
+    detailed_ = detailed;
+    for (const char* type : detailEventTypes) {
+        if (detailed) {
+            (void)listenTo(type);
+        } else if (const auto it = std::find(registered_.begin(), registered_.end(), type);
+                   it != registered_.end()) {
+            GErrorSlot error;
+            atspi_event_listener_deregister(listener_, type, error.out());
+            registered_.erase(it);
         }
     }
-    return !registered_.empty();
 }
 
 void AtspiEvents::onEvent(AtspiEvent* event, void* self) {

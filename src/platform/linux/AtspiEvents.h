@@ -43,16 +43,21 @@ class AtspiEvents {
 
     // Registers the listeners once libatspi is connected; true when they are.
     bool start();
+    // Whether to hear of every element's changes of size, visibility and children, besides
+    // windows shown and closed. Off at first.
+    void setDetailed(bool detailed);
 
   private:
     static void onEvent(AtspiEvent* event, void* self);
     void flush();
+    bool listenTo(const char* type);
 
     MainThreadScheduler& scheduler_;
     Filter filter_;
     Handler handler_;
     AtspiEventListener* listener_ = nullptr;
     std::vector<std::string> registered_;
+    bool detailed_ = false;
     std::vector<AtspiEventRecord> queue_;
     std::optional<MainThreadScheduler::TimerId> flushTimer_;
     bool closing_ = false;

@@ -15,13 +15,22 @@
 namespace quillmoor::linuxdesktop {
 
 // The banner windows of one notification daemon, grouped into one host per screen, in root
-// coordinates: reads the daemon's windows over AT-SPI, lets BannerHostsCore decide, and
-// carries out the moves it plans.
+// coordinates: reads the daemon's windows, lets BannerHostsCore decide, and carries out the
+// moves it plans.
 //
 // The daemons draw each banner as a top-level window of its own and stack several of them
 // themselves; moving a host shifts its banners together and keeps the daemon's stacking.
 // The daemons move their windows without any accessibility event, so each refresh reads
 // every banner's position (BannerHostsCore says what a position means).
+//
+// Where the X server is at hand and the daemon is a GTK application (GTK moves a window it
+// is asked to move over AT-SPI exactly as the X server does), its banners are its
+// override-redirect notification windows as the X server tells of them: read without a call
+// into the daemon and moved directly. Elsewhere, and for a daemon that shows a banner window
+// the X server does not list as one of its banners, they are its banner windows on the
+// accessibility bus, moved over AT-SPI. Either way the daemon's application must be on the
+// accessibility bus: a daemon that is not shows no banners here, and while the daemon is
+// stopped its windows read as not answering, as its accessibility calls do.
 class BannerHosts {
   public:
     using Banner = BannerHostsCore::Banner;
@@ -31,8 +40,7 @@ class BannerHosts {
     // At most this many windows of the daemon are read; more is a malformed tree.
     static constexpr int maxWindows = 64;
 
-    // `x11` puts banners back through the X server when the daemon does not answer; may be
-    // null.
+    // `x11`: the X server's view of the windows; may be null.
     BannerHosts(AtspiClient& client, ProcessId pid, const DiagnosticSink& diagnostics,
                 X11Windows* x11);
 
@@ -40,13 +48,23 @@ class BannerHosts {
     // The daemon's application on the accessibility bus, once it has registered there.
     AtspiAccessible* application() const { return app_.get(); }
     const std::string& busName() const { return busName_; }
+    // Whether the last refresh read the banners from the X server.
+    bool readsX11() const { return readsX11_; }
 
     // Matches the hosts to the screens. Banners whose host went away go to their place on
     // their new host, which starts unmoved.
     Changes setLayout(const ScreenLayout& layout);
 
     // Re-reads the daemon's windows. None when the daemon did not answer: nothing changed.
-    std::optional<Changes> refresh();
+    // `hurried`: the X server just told of a change, which the daemon is still busy with:
+    // nothing is asked of the daemon that can wait.
+    std::optional<Changes> refresh(bool hurried = false);
+
+    // The accessibility bus told of a new window of the daemon. Where banners are read from
+    // the X server, a banner window that none of the X windows read as banners stands for
+    // turns to reading them over the accessibility bus (looked at by a later refresh, for the
+    // daemon's first few banner windows).
+    void windowShown(AtspiRef window);
 
     // Moves a host so that its offset becomes `offset`. Banners that are gone are dropped.
     // The host keeps its old offset and the result is ax::cannotComplete when the daemon did
@@ -61,8 +79,8 @@ class BannerHosts {
         return core_.bannersOf(hostKey);
     }
     const Banner* banner(const std::string& key) const { return core_.banner(key); }
-    // The banner's window on the accessibility bus.
-    AtspiRef windowOf(const std::string& key) const;
+    // The banner's window on the accessibility bus; none when it cannot be found (now).
+    AtspiRef windowOf(const std::string& key);
 
     BannerMovability movability() const { return core_.movability(); }
     // When a refresh can tell whether the moves made so far took effect.
@@ -71,12 +89,27 @@ class BannerHosts {
     }
 
   private:
-    std::optional<std::vector<BannerHostsCore::Window>> readWindows();
+    struct AtspiWindow {
+        std::string key;
+        Rect frame;
+        AtspiRef accessible;
+    };
+    std::optional<std::vector<AtspiWindow>> readAtspiWindows();
+    std::optional<std::vector<BannerHostsCore::Window>> readX11Windows();
+    bool canReadX11();
+    // Whether calls into the daemon are paused (stopped or hung), asked at most every few ms.
+    bool daemonPaused();
+    void verifyShownWindows();
     bool isBannerWindow(AtspiAccessible* window, const std::string& key);
+    // Finds the accessibility bus's windows of the banners read from the X server.
+    void matchAtspiWindows();
     // Carries out planned moves; the worst outcome (a window that is gone counts as none).
     BannerHostsCore::Outcome carryOut(const std::vector<BannerHostsCore::Move>& moves,
                                       Changes& changes);
-    BannerHostsCore::Outcome moveOne(const BannerHostsCore::Move& move);
+    // `paused`: calls into the daemon are paused (it is stopped or hung). Moves through the
+    // X server are added to `x11Moves`, to be sent together.
+    BannerHostsCore::Outcome moveOne(const BannerHostsCore::Move& move, bool paused,
+                                     std::vector<std::pair<X11Windows::WindowId, Point>>& x11Moves);
 
     AtspiClient& client_;
     ProcessId pid_;
@@ -84,8 +117,21 @@ class BannerHosts {
     X11Windows* x11_;
     AtspiRef app_;
     std::string busName_;
+    std::optional<std::string> toolkit_;
+    bool readsX11_ = false;
+    bool atspiOnly_ = false;  // a banner window without an X window was seen
+    struct Unverified {
+        AtspiRef window;
+        BannerHostsCore::Clock::time_point shownAt;
+    };
+    std::vector<Unverified> unverified_;
+    BannerHostsCore::Clock::time_point lastHurried_;
+    std::vector<X11WindowTable::Window> lastX11Read_;
+    BannerHostsCore::Clock::time_point pausedAskedAt_;
+    bool paused_ = false;
+    int verified_ = 0;  // banner windows found among the X server's
     BannerHostsCore core_;
-    std::map<std::string, AtspiRef> windows_;  // banner key -> its window
+    std::map<std::string, AtspiRef> windows_;  // banner key -> its window, where known
     std::map<std::string, bool> windowKinds_;  // window key -> whether it is a banner window
     bool reportedOverflow_ = false;
 };

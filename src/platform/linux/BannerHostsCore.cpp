@@ -229,6 +229,14 @@ void BannerHostsCore::add(const Window& window, Changes& changes) {
     banner.natural = banner.current = window.frame.origin;
     banner.size = window.frame.size;
     banner.host = hostFor(window.frame);
+    if (Host* owner = findHost(banner.host);
+        owner != nullptr && !isOrigin(owner->offset) && !owner->stack) {
+        // The engine placed this host before it ever showed a banner, for a banner it could
+        // only guess at. Moved by that guess, the first banner would be moved once more when
+        // the engine sees it: it stays where the daemon put it, and the host reads as unmoved,
+        // so that the engine places it once, from what it shows.
+        owner->offset = Point{};
+    }
     if (const Host* owner = host(banner.host); owner != nullptr && !isOrigin(owner->offset)) {
         const auto own = unionOf(banner.host, &Banner::natural);
         const auto placed = unionOf(banner.host, &Banner::current);
@@ -246,15 +254,34 @@ void BannerHostsCore::add(const Window& window, Changes& changes) {
     banners_.push_back(std::move(banner));
 }
 
-void BannerHostsCore::update(Banner& banner, const Rect& live, Clock::time_point now,
+void BannerHostsCore::rehost(Banner& banner, Changes& changes) {
+    const std::string owner = hostFor(Rect{banner.natural, banner.size});
+    if (owner != banner.host) {
+        if (!banner.host.empty()) {
+            addOnce(changes.hostsChanged, banner.host);
+        }
+        banner.host = owner;
+        addOnce(changes.hostsChanged, owner);
+    }
+}
+
+void BannerHostsCore::update(Banner& banner, const Window& window, Clock::time_point now,
                              Changes& changes) {
+    const Rect& live = window.frame;
     bool changed = false;
     if (live.size != banner.size) {
         banner.size = live.size;
         changed = true;
     }
     const Point at = live.origin;
-    if (samePlace(at, banner.current)) {
+    if (window.placedByDaemon && !samePlace(*window.placedByDaemon, banner.natural)) {
+        // The daemon moved it, whatever moved it after: that is its new place.
+        banner.natural = *window.placedByDaemon;
+        banner.current = at;
+        banner.movedFrom.reset();
+        rehost(banner, changes);
+        changed = true;
+    } else if (samePlace(at, banner.current)) {
         if (banner.movedFrom) {
             // The move landed.
             banner.movedFrom.reset();
@@ -276,14 +303,7 @@ void BannerHostsCore::update(Banner& banner, const Rect& live, Clock::time_point
         banner.natural = at;
         banner.current = at;
         banner.movedFrom.reset();
-        const std::string owner = hostFor(live);
-        if (owner != banner.host) {
-            if (!banner.host.empty()) {
-                addOnce(changes.hostsChanged, banner.host);
-            }
-            banner.host = owner;
-            addOnce(changes.hostsChanged, owner);
-        }
+        rehost(banner, changes);
         changed = true;
     }
     if (changed) {
@@ -316,7 +336,7 @@ BannerHostsCore::Plan BannerHostsCore::observe(const std::vector<Window>& read,
     }
     for (const Window* window : windows) {
         if (Banner* known = findBanner(window->key)) {
-            update(*known, window->frame, now, changes);
+            update(*known, *window, now, changes);
         } else {
             add(*window, changes);
         }
@@ -371,6 +391,12 @@ void BannerHostsCore::settle(const Move& move, Outcome outcome, Clock::time_poin
         return;
     }
     switch (outcome) {
+        case Outcome::landed:
+            banner->movedFrom.reset();
+            banner->failedMoves = 0;
+            banner->current = move.to;
+            movability_ = BannerMovability::movable;
+            break;
         case Outcome::applied:
             if (!banner->movedFrom) {
                 banner->movedFrom = banner->current;

@@ -29,6 +29,9 @@ namespace quillmoor::linuxdesktop {
 //   was put relative to the windows as they are now (budgie-daemon opens each banner under
 //   the last one's window): its place in the daemon's stack is where it appeared less the
 //   offset.
+// - A host the engine moved before it ever showed a banner was placed for a guessed banner:
+//   its first banner stays where the daemon put it and the host reads as unmoved again, for
+//   the engine to place it once from what it shows.
 // - A window that covers (nearly) a whole screen is not a banner (Cinnamon draws every
 //   banner inside one full-screen window).
 // - A move may be applied a little later (a window manager); a banner read at its old place
@@ -43,8 +46,12 @@ class BannerHostsCore {
 
     // One window of the daemon as read, in root coordinates.
     struct Window {
-        std::string key;  // bus name and object path
+        std::string key;  // bus name and object path, or the X window
         Rect frame;
+        // Where the daemon itself last put it since the previous reading, where that is known
+        // (the X server tells of each move in order): its new place, even if this code's move
+        // made before it was known came after it.
+        std::optional<Point> placedByDaemon;
     };
 
     struct Banner {
@@ -94,6 +101,7 @@ class BannerHostsCore {
 
     // What became of one planned move.
     enum class Outcome {
+        landed,        // the X server applied it: the window stands there now
         applied,       // the daemon (or the X server) took it
         refused,       // the daemon answered that the window cannot be moved
         gone,          // the window is gone
@@ -140,7 +148,8 @@ class BannerHostsCore {
     std::string hostFor(const Rect& rect) const;
     bool coversScreen(const Rect& frame) const;
     void add(const Window& window, Changes& changes);
-    void update(Banner& banner, const Rect& live, Clock::time_point now, Changes& changes);
+    void update(Banner& banner, const Window& window, Clock::time_point now, Changes& changes);
+    void rehost(Banner& banner, Changes& changes);
     // The union of a host's banners at their natural or current places.
     std::optional<Rect> unionOf(const std::string& hostKey, Point Banner::*place) const;
     void replace(Host& host, const Rect& after);

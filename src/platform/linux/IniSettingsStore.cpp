@@ -36,6 +36,20 @@ IniSettingsStore::IniSettingsStore(std::filesystem::path path, const DiagnosticS
         settings_ = std::make_unique<QSettings>(QString::fromStdString(path_.string()),
                                                 QSettings::IniFormat);
     }
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(saveDelay);
+    QObject::connect(&saveTimer_, &QTimer::timeout, &saveTimer_, [this] {
+        if (!unsaved_.isEmpty()) {
+            save();
+            saveTimer_.start();
+        }
+    });
+}
+
+IniSettingsStore::~IniSettingsStore() {
+    if (!unsaved_.isEmpty()) {
+        save();
+    }
 }
 
 QVariant IniSettingsStore::value(std::string_view key) {
@@ -48,17 +62,31 @@ QVariant IniSettingsStore::value(std::string_view key) {
         }
         refusal_.clear();
     }
+    if (const auto waiting = unsaved_.find(keyOf(key)); waiting != unsaved_.end()) {
+        return waiting.value();
+    }
     return settings_ ? settings_->value(keyOf(key)) : memory_.value(keyOf(key));
 }
 
-void IniSettingsStore::setValue(std::string_view key, const QVariant& value) {
+void IniSettingsStore::setValue(std::string_view key, const QVariant& value, bool now) {
     static_cast<void>(this->value(key));  // reports a refused file first
     if (!settings_) {
         memory_.insert(keyOf(key), value);
         return;
     }
-    settings_->setValue(keyOf(key), value);
-    save();
+    if (now) {
+        unsaved_.remove(keyOf(key));
+        settings_->setValue(keyOf(key), value);
+        save();
+        return;
+    }
+    // Kept aside until it is saved: QSettings writes its file soon after every change on its
+    // own.
+    unsaved_.insert(keyOf(key), value);
+    if (!saveTimer_.isActive()) {
+        save();  // at once, and then not again before saveDelay has passed
+        saveTimer_.start();
+    }
 }
 
 std::optional<std::string> IniSettingsStore::string(std::string_view key) {
@@ -91,19 +119,25 @@ std::optional<std::vector<std::uint8_t>> IniSettingsStore::data(std::string_view
 }
 
 void IniSettingsStore::setString(std::string_view key, const std::string& value) {
-    setValue(key, QString::fromStdString(value));
+    setValue(key, QString::fromStdString(value), true);
 }
 
 void IniSettingsStore::setBool(std::string_view key, bool value) {
-    setValue(key, value);
+    setValue(key, value, true);
 }
 
 void IniSettingsStore::setData(std::string_view key, const std::vector<std::uint8_t>& value) {
-    setValue(key, QByteArray(reinterpret_cast<const char*>(value.data()),
-                             static_cast<qsizetype>(value.size())));
+    setValue(key,
+             QByteArray(reinterpret_cast<const char*>(value.data()),
+                        static_cast<qsizetype>(value.size())),
+             false);
 }
 
 void IniSettingsStore::save() {
+    for (auto it = unsaved_.cbegin(); it != unsaved_.cend(); ++it) {
+        settings_->setValue(it.key(), it.value());
+    }
+    unsaved_.clear();
     settings_->sync();
     if (settings_->status() == QSettings::NoError) {
         return;

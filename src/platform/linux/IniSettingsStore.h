@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSettings>
+#include <QTimer>
 #include <QVariantMap>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,8 +23,11 @@ namespace quillmoor::linuxdesktop {
 // Types are kept apart by their text form: data is QSettings' @ByteArray(...), a bool is
 // exactly "true" or "false", and a string is any other text. The file has no type beyond the
 // text, so a string that reads "true" or "false" comes back as a bool after a restart (no key
-// of the program holds such a string). Each write is saved at once; a file that cannot be
-// written keeps the value for this run and reports the failure once.
+// of the program holds such a string). Strings and bools (the user's choices) are saved at
+// once; data (what the program learned, which may change with every banner of a stack) at
+// most once per saveDelay: a change is saved at once, those that follow it within saveDelay
+// when it has passed (or when the store goes), so that a burst of changes costs two writes.
+// A file that cannot be written keeps the value for this run and reports the failure once.
 //
 // QSettings reads the whole file before answering anything, at about a second per ten
 // megabytes. The program's file holds a few short lines, so a file larger than
@@ -32,11 +37,15 @@ namespace quillmoor::linuxdesktop {
 class IniSettingsStore final : public SettingsStore {
   public:
     static constexpr std::uintmax_t maxFileBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds saveDelay{2000};
 
     // The default file.
     static std::filesystem::path defaultPath();
 
     IniSettingsStore(std::filesystem::path path, const DiagnosticSink& diagnostics);
+    ~IniSettingsStore() override;
+    IniSettingsStore(const IniSettingsStore&) = delete;
+    IniSettingsStore& operator=(const IniSettingsStore&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -49,7 +58,7 @@ class IniSettingsStore final : public SettingsStore {
 
   private:
     QVariant value(std::string_view key);
-    void setValue(std::string_view key, const QVariant& value);
+    void setValue(std::string_view key, const QVariant& value, bool now);
     void save();
 
     std::filesystem::path path_;
@@ -57,8 +66,10 @@ class IniSettingsStore final : public SettingsStore {
     // None while the file is refused; the settings of this run are then kept in memory_.
     std::unique_ptr<QSettings> settings_;
     QVariantMap memory_;
+    QVariantMap unsaved_;  // data waiting for saveTimer_
     std::string refusal_;  // why the file is refused, until reported
     bool reportedFailure_ = false;
+    QTimer saveTimer_;
 };
 
 }  // namespace quillmoor::linuxdesktop

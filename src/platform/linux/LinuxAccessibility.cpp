@@ -54,7 +54,18 @@ LinuxAccessibility::LinuxAccessibility(AtspiClient& client, MainThreadScheduler&
                           return entry.second->application() == nullptr;
                       }));
           },
-          [this](std::vector<AtspiEventRecord> events) { onEvents(std::move(events)); }) {}
+          [this](std::vector<AtspiEventRecord> events) { onEvents(std::move(events)); }) {
+    // The X server tells at once of a banner shown, moved or closed, also of the daemon's
+    // own re-stacking, which the accessibility bus does not tell of at all.
+    x11_.setChangeHandler([this](const std::set<ProcessId>& changed) {
+        for (const ProcessId pid : changed) {
+            if (const auto it = daemons_.find(pid);
+                it != daemons_.end() && it->second->readsX11() && hub_.hasObservers(pid)) {
+                refresh(*it->second, true, true);
+            }
+        }
+    });
+}
 
 LinuxAccessibility::~LinuxAccessibility() {
     for (const auto& [pid, timer] : checks_) {
@@ -137,13 +148,18 @@ void LinuxAccessibility::setLayout(const ScreenLayout& layout) {
     }
 }
 
-void LinuxAccessibility::refresh(BannerHosts& hosts, bool force) {
+void LinuxAccessibility::refresh(BannerHosts& hosts, bool force, bool hurried) {
+    if (!hurried) {
+        // What the X server told meanwhile first; this daemon's news is read right there.
+        x11_.poll();
+    }
     const auto now = Clock::now();
     auto& last = lastRefresh_[hosts.pid()];
     if (!force && now - last < refreshReuse) {
         return;
     }
-    auto changes = hosts.refresh();
+    auto changes = hosts.refresh(hurried);
+    followEventDetail();
     if (changes) {
         announce(hosts, std::move(*changes));
     } else if (hub_.hasObservers(hosts.pid())) {
@@ -171,7 +187,7 @@ void LinuxAccessibility::announce(BannerHosts& hosts, BannerHosts::Changes chang
         post(ax::windowCreated, host, {host, app});
     }
     for (const std::string& key : changes.bannersRemoved) {
-        const AXUIElement banner = LinuxElement::gone(pid, key);
+        const AXUIElement banner = LinuxElement::banner(pid, key);
         post(ax::elementDestroyed, banner, {banner, app});
     }
     for (const std::string& key : changes.hostsShown) {
@@ -190,10 +206,7 @@ void LinuxAccessibility::announce(BannerHosts& hosts, BannerHosts::Changes chang
     }
     for (const std::string& key : changes.bannersMoved) {
         const auto* known = hosts.banner(key);
-        AtspiRef window = hosts.windowOf(key);
-        const AXUIElement banner = known != nullptr && window
-                                       ? LinuxElement::accessible(pid, std::move(window))
-                                       : LinuxElement::gone(pid, key);
+        const AXUIElement banner = LinuxElement::banner(pid, key);
         std::vector<AXUIElement> chain{banner};
         if (known != nullptr && !known->host.empty()) {
             chain.push_back(LinuxElement::host(pid, known->host));
@@ -204,12 +217,20 @@ void LinuxAccessibility::announce(BannerHosts& hosts, BannerHosts::Changes chang
 }
 
 void LinuxAccessibility::onEvents(std::vector<AtspiEventRecord> events) {
+    // What the X server told meanwhile comes first: it is older than these events.
+    x11_.poll();
     std::set<ProcessId> dirty;
     for (const AtspiEventRecord& event : events) {
         const std::string bus = busNameOf(event.source.get());
         for (const auto& [pid, hosts] : daemons_) {
-            if ((!bus.empty() && hosts->busName() == bus) ||
-                (hosts->application() == nullptr && event.type.starts_with("window:create"))) {
+            const bool fromDaemon = !bus.empty() && hosts->busName() == bus;
+            if (fromDaemon && hosts->readsX11()) {
+                // The X server told of the window already.
+                if (event.type.starts_with("window:create")) {
+                    hosts->windowShown(event.source);
+                }
+            } else if (fromDaemon || (hosts->application() == nullptr &&
+                                      event.type.starts_with("window:create"))) {
                 dirty.insert(pid);
             }
         }
@@ -221,6 +242,16 @@ void LinuxAccessibility::onEvents(std::vector<AtspiEventRecord> events) {
     }
 }
 
+void LinuxAccessibility::followEventDetail() {
+    // Banners read over the accessibility bus are known to change only by its events of every
+    // element of the daemon; those read from the X server need no more than new windows.
+    const bool detailed = std::any_of(daemons_.begin(), daemons_.end(), [](const auto& entry) {
+        return entry.second->application() != nullptr && !entry.second->readsX11();
+    });
+    events_.setDetailed(detailed);
+    client_.setCacheSignals(detailed);
+}
+
 bool LinuxAccessibility::isProcessTrusted(bool /*prompt*/) {
     // There is no per-application permission on this desktop: access is there when the
     // accessibility bus and its registry answer, and nothing can be asked of the user here.
@@ -228,6 +259,7 @@ bool LinuxAccessibility::isProcessTrusted(bool /*prompt*/) {
         return false;
     }
     (void)events_.start();
+    (void)x11_.watch();
     return true;
 }
 
@@ -237,6 +269,7 @@ AXUIElement LinuxAccessibility::createApplication(ProcessId pid) {
     });
     std::erase_if(toldMovability_,
                   [&](const auto& entry) { return !daemons_.contains(entry.first); });
+    followEventDetail();
     (void)daemon(pid);
     return LinuxElement::application(pid);
 }
@@ -261,6 +294,8 @@ AXResult<AXAttributeValue> LinuxAccessibility::copyAttributeValue(const AXUIElem
             return applicationAttribute(*identity, attribute);
         case LinuxElement::Kind::host:
             return hostAttribute(*identity, attribute);
+        case LinuxElement::Kind::banner:
+            return bannerAttribute(*identity, attribute);
         case LinuxElement::Kind::accessible:
             return accessibleAttribute(*identity, attribute);
     }
@@ -319,9 +354,7 @@ AXResult<AXAttributeValue> LinuxAccessibility::hostAttribute(const LinuxElement&
         refresh(hosts, false);
         std::vector<AXUIElement> list;
         for (const auto* banner : hosts.bannersOf(element.key())) {
-            if (AtspiRef window = hosts.windowOf(banner->key)) {
-                list.push_back(LinuxElement::accessible(element.pid(), std::move(window)));
-            }
+            list.push_back(LinuxElement::banner(element.pid(), banner->key));
         }
         return value(std::move(list));
     }
@@ -365,6 +398,44 @@ AXResult<AXAttributeValue> LinuxAccessibility::children(const LinuxElement& elem
     return value(std::move(list));
 }
 
+AXResult<AXAttributeValue> LinuxAccessibility::bannerAttribute(const LinuxElement& element,
+                                                               std::string_view attribute) {
+    BannerHosts& hosts = daemon(element.pid());
+    const BannerHosts::Banner* banner = hosts.banner(element.key());
+    if (banner == nullptr) {
+        return {ax::invalidUIElement, {}};  // closed
+    }
+    // The classifier reads these on every walk: they are this layer's own and cost no call
+    // into the daemon.
+    if (attribute == ax::role) {
+        return value(std::string("AXGroup"));
+    }
+    if (attribute == ax::subrole) {
+        return value(std::string(bannerSubrole));
+    }
+    if (attribute == ax::identifier) {
+        return noValue();
+    }
+    if (attribute == ax::position) {
+        return value(AXValue{layout_.rootToTopLeft(banner->current)});
+    }
+    if (attribute == ax::size) {
+        return value(AXValue{banner->size});
+    }
+    // The rest is the banner window's on the accessibility bus.
+    AtspiRef window = hosts.windowOf(element.key());
+    if (!window) {
+        if (client_.isPaused(element.pid())) {
+            return {ax::cannotComplete, {}};
+        }
+        return attribute == ax::children ? value(std::vector<AXUIElement>{}) : noValue();
+    }
+    std::string key = busNameOf(window.get()) + objectPathOf(window.get());
+    const LinuxElement inner(LinuxElement::Kind::accessible, element.pid(), std::move(key),
+                             std::move(window));
+    return accessibleAttribute(inner, attribute);
+}
+
 AXResult<AXAttributeValue> LinuxAccessibility::accessibleAttribute(const LinuxElement& element,
                                                                    std::string_view attribute) {
     const ProcessId pid = element.pid();
@@ -372,11 +443,7 @@ AXResult<AXAttributeValue> LinuxAccessibility::accessibleAttribute(const LinuxEl
     if (object == nullptr) {
         return {ax::invalidUIElement, {}};  // an element that is gone
     }
-    const BannerHosts::Banner* banner = daemon(pid).banner(element.key());
     if (attribute == ax::role) {
-        if (banner != nullptr) {
-            return value(std::string("AXGroup"));
-        }
         const auto role = client_.role(object, pid);
         if (!role.ok()) {
             return {errorOf(role.outcome), {}};
@@ -384,7 +451,7 @@ AXResult<AXAttributeValue> LinuxAccessibility::accessibleAttribute(const LinuxEl
         return value(platformRoleName(role.value));
     }
     if (attribute == ax::subrole) {
-        return banner != nullptr ? value(std::string(bannerSubrole)) : noValue();
+        return noValue();
     }
     if (attribute == ax::title) {
         return text(client_.name(object, pid));
@@ -393,28 +460,18 @@ AXResult<AXAttributeValue> LinuxAccessibility::accessibleAttribute(const LinuxEl
         return text(client_.description(object, pid));
     }
     if (attribute == ax::identifier) {
-        // A banner element is this layer's own; the classifier reads it on every walk, so
-        // it costs no call into the daemon.
-        if (banner != nullptr) {
-            return noValue();
-        }
         return text(client_.accessibleId(object, pid));
     }
     if (attribute == ax::position || attribute == ax::size) {
-        Rect frame;
-        if (banner != nullptr) {
-            frame = Rect{banner->current, banner->size};
-        } else {
-            const auto extents = client_.extents(object, pid);
-            if (!extents.ok()) {
-                return {errorOf(extents.outcome), {}};
-            }
-            // Elements that are not on screen report INT_MIN and a size of 1 by 1.
-            if (extents.value.minX() <= -2147483647.0) {
-                return noValue();
-            }
-            frame = extents.value;
+        const auto extents = client_.extents(object, pid);
+        if (!extents.ok()) {
+            return {errorOf(extents.outcome), {}};
         }
+        // Elements that are not on screen report INT_MIN and a size of 1 by 1.
+        if (extents.value.minX() <= -2147483647.0) {
+            return noValue();
+        }
+        const Rect frame = extents.value;
         if (attribute == ax::position) {
             return value(AXValue{layout_.rootToTopLeft(frame.origin)});
         }

@@ -25,8 +25,9 @@ namespace quillmoor::linuxdesktop {
 // ("AXWindows" and "AXChildren", role "AXWindow", the screen's size, settable
 // "AXPosition"); a host's children are the daemon's banner windows on that screen, each an
 // element with the subrole "AXNotificationCenterBanner" whose own children are what the
-// daemon put inside it. Setting a host's position moves its banners with it (BannerHosts).
-// Every other element is the AT-SPI element itself, its role named the platform's way.
+// daemon put inside it (its window on the accessibility bus). Setting a host's position
+// moves its banners with it (BannerHosts). Every other element is the AT-SPI element itself,
+// its role named the platform's way.
 //
 // All positions are in the engine's top-left space. Calls into the daemon are short
 // (AtspiClient); a daemon that does not answer gives ax::cannotComplete, one that refuses a
@@ -69,8 +70,9 @@ class LinuxAccessibility final : public Accessibility {
 
   private:
     BannerHosts& daemon(ProcessId pid);
-    // Re-reads the daemon's windows unless that was done a moment ago.
-    void refresh(BannerHosts& hosts, bool force);
+    // Re-reads the daemon's windows unless that was done a moment ago (`force`: in any case;
+    // `hurried`: the X server just told of a change, see BannerHosts::refresh).
+    void refresh(BannerHosts& hosts, bool force, bool hurried = false);
     void announce(BannerHosts& hosts, BannerHosts::Changes changes);
     // After the hosts changed: tells of a new movability, and looks again once moves on
     // their way can be checked.
@@ -79,12 +81,16 @@ class LinuxAccessibility final : public Accessibility {
     void lookAgain(ProcessId pid, Milliseconds after);
     void tellMovability();
     void onEvents(std::vector<AtspiEventRecord> events);
+    // Listens to every element's events while some daemon's banners are read over AT-SPI.
+    void followEventDetail();
     bool wantsEventsFrom(const std::string& busName) const;
 
     AXResult<AXAttributeValue> applicationAttribute(const LinuxElement& element,
                                                     std::string_view attribute);
     AXResult<AXAttributeValue> hostAttribute(const LinuxElement& element,
                                              std::string_view attribute);
+    AXResult<AXAttributeValue> bannerAttribute(const LinuxElement& element,
+                                               std::string_view attribute);
     AXResult<AXAttributeValue> accessibleAttribute(const LinuxElement& element,
                                                    std::string_view attribute);
     AXResult<AXAttributeValue> children(const LinuxElement& element);

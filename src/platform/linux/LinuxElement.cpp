@@ -14,15 +14,15 @@ AXUIElement LinuxElement::host(ProcessId pid, std::string key) {
     return AXUIElement(std::make_shared<LinuxElement>(Kind::host, pid, std::move(key), AtspiRef()));
 }
 
+AXUIElement LinuxElement::banner(ProcessId pid, std::string key) {
+    return AXUIElement(
+        std::make_shared<LinuxElement>(Kind::banner, pid, std::move(key), AtspiRef()));
+}
+
 AXUIElement LinuxElement::accessible(ProcessId pid, AtspiRef object) {
     std::string key = busNameOf(object.get()) + objectPathOf(object.get());
     return AXUIElement(
         std::make_shared<LinuxElement>(Kind::accessible, pid, std::move(key), std::move(object)));
-}
-
-AXUIElement LinuxElement::gone(ProcessId pid, std::string key) {
-    return AXUIElement(
-        std::make_shared<LinuxElement>(Kind::accessible, pid, std::move(key), AtspiRef()));
 }
 
 const LinuxElement* LinuxElement::of(const AXUIElement& element) {

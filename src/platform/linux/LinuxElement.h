@@ -10,18 +10,17 @@ namespace quillmoor::linuxdesktop {
 // What an element handed to the engine stands for.
 //  - application: the notification daemon's process, by its pid;
 //  - host: the banner host of one screen in that process, by the screen's key;
-//  - accessible: an element of the daemon on the accessibility bus (a banner window or
-//    anything inside one), by its bus name and object path.
+//  - banner: one of the daemon's banner windows on a host, by its key in BannerHosts;
+//  - accessible: an element of the daemon on the accessibility bus (anything inside a
+//    banner window), by its bus name and object path.
 class LinuxElement final : public AXElementIdentity {
   public:
-    enum class Kind { application, host, accessible };
+    enum class Kind { application, host, banner, accessible };
 
     static AXUIElement application(ProcessId pid);
     static AXUIElement host(ProcessId pid, std::string key);
+    static AXUIElement banner(ProcessId pid, std::string key);
     static AXUIElement accessible(ProcessId pid, AtspiRef object);
-    // An element known by its key alone (one that is gone): it equals the element it was,
-    // and every call on it fails.
-    static AXUIElement gone(ProcessId pid, std::string key);
 
     // The element's identity, or none when it was not made here.
     static const LinuxElement* of(const AXUIElement& element);

@@ -1,141 +1,382 @@
 #include "platform/linux/X11Windows.h"
 
+#include <poll.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <QSocketNotifier>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <memory>
 #include <optional>
-#include <vector>
+#include <string_view>
 
 namespace quillmoor::linuxdesktop {
 
 namespace {
-// xcb hands out replies allocated with malloc.
+using Clock = std::chrono::steady_clock;
+
+// xcb hands out replies and events allocated with malloc.
 template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using Owned = std::unique_ptr<T, decltype(&std::free)>;
 
 template <typename T>
-Reply<T> reply(T* raw) {
-    return Reply<T>(raw, &std::free);
+Owned<T> owned(T* raw) {
+    return Owned<T>(raw, &std::free);
 }
 
 // Geometries farther apart than this (summed over position and size) are another window.
 constexpr double matchTolerance = 4;
+// A daemon re-stacks its banners one request after the other, and the X server tells of
+// them in more than one write: once a banner changed, the socket is given this long to
+// fall quiet, so that the whole change is known before anything is moved...
+constexpr std::chrono::microseconds settleQuiet{500};
+// ...but never longer than this in all.
+constexpr std::chrono::milliseconds settleLimit{4};
+// At most this many window types of one window are read.
+constexpr std::uint32_t maxTypes = 16;
+
+Rect frameOf(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height) {
+    return Rect::make(x, y, width, height);
+}
+
+std::uint32_t internAtom(xcb_connection_t* connection, std::string_view name) {
+    auto atom = owned(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return atom ? atom->atom : std::uint32_t{XCB_ATOM_NONE};
+}
 }  // namespace
+
+// The two property reads of one window, answered later.
+struct X11Windows::Question {
+    WindowId window;
+    xcb_get_property_cookie_t pid;
+    xcb_get_property_cookie_t type;
+};
+
+X11Windows::X11Windows() = default;
 
 X11Windows::~X11Windows() {
     disconnect();
 }
 
 void X11Windows::disconnect() {
+    notifier_.reset();
+    questions_.clear();
     if (connection_ != nullptr) {
         xcb_disconnect(connection_);
         connection_ = nullptr;
     }
 }
 
-bool X11Windows::connect() {
+bool X11Windows::watch() {
     if (connection_ != nullptr && xcb_connection_has_error(connection_) == 0) {
         return true;
     }
-    disconnect();
+    if (connection_ != nullptr) {
+        disconnect();
+        broken_ = true;  // the X server went away; nothing is looked at again
+    }
+    return !broken_ && connect();
+}
+
+bool X11Windows::connect() {
     if (std::getenv("DISPLAY") == nullptr) {
+        broken_ = true;
         return false;
     }
     int screenNumber = 0;
     connection_ = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection_) != 0) {
         disconnect();
+        broken_ = true;
         return false;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
         xcb_screen_next(&screens);
     }
-    if (screens.rem == 0) {
+    pidAtom_ = internAtom(connection_, "_NET_WM_PID");
+    typeAtom_ = internAtom(connection_, "_NET_WM_WINDOW_TYPE");
+    notificationAtom_ = internAtom(connection_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    if (screens.rem == 0 || pidAtom_ == XCB_ATOM_NONE || typeAtom_ == XCB_ATOM_NONE) {
         disconnect();
+        broken_ = true;
         return false;
     }
     root_ = screens.data->root;
-    static constexpr char name[] = "_NET_WM_PID";
-    auto atom = reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 1, sizeof name - 1, name), nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE) {
-        disconnect();
-        return false;
-    }
-    pidAtom_ = atom->atom;
-    return true;
-}
 
-bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
-    if (!connect()) {
-        return false;
-    }
+    // Events first, then the windows that are there already: a window that comes meanwhile
+    // is told of by an event and listed as well, which is harmless.
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    auto refused =
+        owned(xcb_request_check(connection_, xcb_change_window_attributes_checked(
+                                                 connection_, root_, XCB_CW_EVENT_MASK, &mask)));
     auto tree =
-        reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-    if (!tree) {
+        owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (refused || !tree) {
+        disconnect();
+        broken_ = true;
         return false;
     }
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
-    // All requests first, then the replies: one round trip for the whole tree.
     struct Asked {
         xcb_window_t window;
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_geometry_cookie_t geometry;
-        xcb_get_property_cookie_t pid;
     };
     std::vector<Asked> asked;
     asked.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const xcb_window_t window = children[i];
-        asked.push_back(
-            Asked{window, xcb_get_window_attributes(connection_, window),
-                  xcb_get_geometry(connection_, window),
-                  xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1)});
+        asked.push_back(Asked{children[i], xcb_get_window_attributes(connection_, children[i]),
+                              xcb_get_geometry(connection_, children[i])});
     }
-    std::optional<xcb_window_t> best;
-    Point bestOrigin;
-    double bestDistance = std::numeric_limits<double>::max();
     for (const Asked& a : asked) {
         auto attributes =
-            reply(xcb_get_window_attributes_reply(connection_, a.attributes, nullptr));
-        auto geometry = reply(xcb_get_geometry_reply(connection_, a.geometry, nullptr));
-        auto property = reply(xcb_get_property_reply(connection_, a.pid, nullptr));
-        if (!attributes || !geometry || !property || attributes->override_redirect == 0 ||
-            attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
-            xcb_get_property_value_length(property.get()) != 4) {
-            continue;
+            owned(xcb_get_window_attributes_reply(connection_, a.attributes, nullptr));
+        auto geometry = owned(xcb_get_geometry_reply(connection_, a.geometry, nullptr));
+        if (!attributes || !geometry) {
+            continue;  // gone meanwhile
         }
-        const auto owner =
-            *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
-        if (owner != static_cast<std::uint32_t>(pid)) {
-            continue;
+        const bool overrideRedirect = attributes->override_redirect != 0;
+        table_.created(a.window,
+                       frameOf(geometry->x, geometry->y, geometry->width, geometry->height),
+                       overrideRedirect);
+        if (attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+            table_.mapped(a.window, overrideRedirect);
         }
+        askProperties(a.window);
+    }
+    takeAnswers(true);
+    (void)table_.takeChanged();  // what was there before is no change
+
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                                  QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { poll(); });
+    // Events read while waiting for the answers above wait in xcb's queue, not the socket.
+    takeIn();
+    (void)table_.takeChanged();
+    return true;
+}
+
+void X11Windows::askProperties(WindowId id) {
+    if (!table_.needsProperties(id)) {
+        return;
+    }
+    table_.asking(id);
+    questions_.push_back(
+        Question{id, xcb_get_property(connection_, 0, id, pidAtom_, XCB_ATOM_CARDINAL, 0, 1),
+                 xcb_get_property(connection_, 0, id, typeAtom_, XCB_ATOM_ATOM, 0, maxTypes)});
+}
+
+void X11Windows::takeAnswers(bool waitForBanners) {
+    xcb_flush(connection_);
+    for (auto it = questions_.begin(); it != questions_.end();) {
+        const X11WindowTable::Window* window = table_.find(it->window);
+        const bool wait =
+            waitForBanners && window != nullptr && window->mapped && window->overrideRedirect;
+        void* pidAnswer = nullptr;
+        void* typeAnswer = nullptr;
+        xcb_generic_error_t* pidError = nullptr;
+        xcb_generic_error_t* typeError = nullptr;
+        if (wait) {
+            pidAnswer = xcb_get_property_reply(connection_, it->pid, &pidError);
+            typeAnswer = xcb_get_property_reply(connection_, it->type, &typeError);
+        } else if (xcb_poll_for_reply(connection_, it->type.sequence, &typeAnswer, &typeError) ==
+                   0) {
+            ++it;  // the later of the two has not come yet
+            continue;
+        } else {
+            // Answers come in order: the earlier one is there as well.
+            pidAnswer = xcb_get_property_reply(connection_, it->pid, &pidError);
+        }
+        auto pidReply = owned(static_cast<xcb_get_property_reply_t*>(pidAnswer));
+        auto typeReply = owned(static_cast<xcb_get_property_reply_t*>(typeAnswer));
+        std::free(pidError);
+        std::free(typeError);
+        if (pidReply && typeReply) {
+            std::optional<ProcessId> pid;
+            if (pidReply->format == 32 && xcb_get_property_value_length(pidReply.get()) >= 4) {
+                std::uint32_t value = 0;
+                std::memcpy(&value, xcb_get_property_value(pidReply.get()), sizeof value);
+                pid = static_cast<ProcessId>(value);
+            }
+            auto type = X11WindowTable::Type::none;
+            if (typeReply->format == 32 && typeReply->value_len > 0) {
+                type = X11WindowTable::Type::other;
+                const auto* atoms =
+                    static_cast<const std::uint32_t*>(xcb_get_property_value(typeReply.get()));
+                for (std::uint32_t i = 0; i < typeReply->value_len; ++i) {
+                    if (atoms[i] == notificationAtom_) {
+                        type = X11WindowTable::Type::notification;
+                    }
+                }
+            }
+            table_.learned(it->window, pid, type);
+        } else {
+            table_.learned(it->window, std::nullopt, X11WindowTable::Type::unknown);  // gone
+        }
+        it = questions_.erase(it);
+    }
+}
+
+void X11Windows::handle(const void* raw) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* e = static_cast<const xcb_create_notify_event_t*>(raw);
+            table_.created(e->window, frameOf(e->x, e->y, e->width, e->height),
+                           e->override_redirect != 0);
+            askProperties(e->window);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* e = static_cast<const xcb_configure_notify_event_t*>(raw);
+            table_.configured(e->window, frameOf(e->x, e->y, e->width, e->height),
+                              e->override_redirect != 0);
+            askProperties(e->window);
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* e = static_cast<const xcb_map_notify_event_t*>(raw);
+            table_.mapped(e->window, e->override_redirect != 0);
+            askProperties(e->window);
+            break;
+        }
+        case XCB_UNMAP_NOTIFY:
+            table_.unmapped(static_cast<const xcb_unmap_notify_event_t*>(raw)->window);
+            break;
+        case XCB_DESTROY_NOTIFY:
+            table_.destroyed(static_cast<const xcb_destroy_notify_event_t*>(raw)->window);
+            break;
+        case XCB_REPARENT_NOTIFY: {
+            const auto* e = static_cast<const xcb_reparent_notify_event_t*>(raw);
+            table_.reparented(e->window, e->parent == root_, frameOf(e->x, e->y, 0, 0),
+                              e->override_redirect != 0);
+            break;
+        }
+        default:
+            break;  // errors of moves to windows gone meanwhile, and events of no concern
+    }
+}
+
+void X11Windows::takeIn() {
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        handle(event);
+        std::free(event);
+    }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        handle(event);
+        std::free(event);
+    }
+    takeAnswers(true);
+    // Waiting for answers may have queued more events.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        handle(event);
+        std::free(event);
+    }
+}
+
+void X11Windows::settle() {
+    const auto limit = Clock::now() + settleLimit;
+    const int fd = xcb_get_file_descriptor(connection_);
+    while (Clock::now() < limit) {
+        pollfd readable{fd, POLLIN, 0};
+        const timespec quiet{0, static_cast<long>(std::chrono::nanoseconds(settleQuiet).count())};
+        if (ppoll(&readable, 1, &quiet, nullptr) <= 0) {
+            return;
+        }
+        takeIn();
+    }
+}
+
+void X11Windows::poll() {
+    if (connection_ == nullptr) {
+        return;
+    }
+    takeIn();
+    if (table_.hasChanges()) {
+        settle();
+    }
+    if (xcb_connection_has_error(connection_) != 0) {
+        notifier_->setEnabled(false);  // watch() reports it; nothing more comes
+        return;
+    }
+    const std::set<ProcessId> changed = table_.takeChanged();
+    if (!changed.empty() && changeHandler_) {
+        changeHandler_(changed);
+    }
+}
+
+std::vector<X11WindowTable::Window> X11Windows::bannersOf(ProcessId pid) const {
+    return table_.bannersOf(pid);
+}
+
+std::vector<X11WindowTable::Window> X11Windows::takeBanners(ProcessId pid) {
+    return table_.takeBanners(pid);
+}
+
+bool X11Windows::knows(WindowId id) const {
+    return connection_ != nullptr && table_.find(id) != nullptr;
+}
+
+void X11Windows::move(const std::vector<std::pair<WindowId, Point>>& moves) {
+    if (connection_ == nullptr || moves.empty()) {
+        return;
+    }
+    // The X server takes every move before any other client's request: the daemon's repaint
+    // of the first window moved would otherwise come between the moves of one stack.
+    xcb_grab_server(connection_);
+    for (const auto& [id, to] : moves) {
+        const auto x = static_cast<std::int32_t>(std::lround(to.x));
+        const auto y = static_cast<std::int32_t>(std::lround(to.y));
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(x),
+                                        static_cast<std::uint32_t>(y)};
+        xcb_configure_window(connection_, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        table_.moving(id, Point{static_cast<double>(x), static_cast<double>(y)});
+    }
+    xcb_ungrab_server(connection_);
+    xcb_flush(connection_);
+}
+
+bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
+    if (!watch()) {
+        return false;
+    }
+    takeIn();
+    const X11WindowTable::Window* best = nullptr;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const auto& window : table_.bannersOf(pid)) {
+        const Rect& f = window.frame;
         const double distance =
-            std::abs(geometry->x - frame.minX()) + std::abs(geometry->y - frame.minY()) +
-            std::abs(geometry->width - frame.width()) + std::abs(geometry->height - frame.height());
+            std::abs(f.minX() - frame.minX()) + std::abs(f.minY() - frame.minY()) +
+            std::abs(f.width() - frame.width()) + std::abs(f.height() - frame.height());
         if (distance <= matchTolerance && distance < bestDistance) {
-            best = a.window;
-            bestOrigin = Point{static_cast<double>(geometry->x), static_cast<double>(geometry->y)};
+            best = table_.find(window.id);
             bestDistance = distance;
         }
     }
-    if (!best) {
+    if (best == nullptr) {
         return false;
     }
-    const auto x = static_cast<std::int32_t>(std::lround(bestOrigin.x + to.x - frame.minX()));
-    const auto y = static_cast<std::int32_t>(std::lround(bestOrigin.y + to.y - frame.minY()));
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
-    const xcb_void_cookie_t done = xcb_configure_window_checked(
-        connection_, *best, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    // Waits until the server has applied it: the caller may be about to exit.
-    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-        xcb_request_check(connection_, done), &std::free);
-    return error == nullptr;
+    const Point origin{best->frame.minX() + to.x - frame.minX(),
+                       best->frame.minY() + to.y - frame.minY()};
+    move({{best->id, origin}});
+    sync();
+    return true;
+}
+
+void X11Windows::sync() {
+    if (connection_ == nullptr) {
+        return;
+    }
+    // Any request with an answer: the X server handles requests in order.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 }  // namespace quillmoor::linuxdesktop

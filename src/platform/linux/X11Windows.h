@@ -1,39 +1,89 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/Accessibility.h"
 #include "platform/Geometry.h"
+#include "platform/linux/X11WindowTable.h"
 
 struct xcb_connection_t;
+class QSocketNotifier;
 
 namespace quillmoor::linuxdesktop {
 
-// Moves a notification daemon's banner windows through the X server itself, for when the
-// daemon does not answer (stopped with SIGSTOP, hung): any client may configure an
-// override-redirect window, also while its owner is stopped. A banner's window is the
-// mapped override-redirect child of the root window whose _NET_WM_PID is the daemon's and
-// whose geometry is the banner's frame. Every request waits for the X server, which answers
-// at once.
+// The X server's view of the notification daemons' banner windows, on a connection of its
+// own: it hears every top-level window come, move and go (SubstructureNotify on the root
+// window, read on the main thread as the socket becomes readable), keeps X11WindowTable up
+// to date, and moves windows directly. Any client may configure an override-redirect window,
+// also while the daemon that owns it is stopped.
+//
+// Without an X server (DISPLAY unset, a Wayland session) or once the connection broke,
+// watch() is false, bannersOf() is empty and every move fails. Reading the socket never
+// blocks; only the start of the watch and sync() wait for the X server, which answers at
+// once.
 class X11Windows {
   public:
-    X11Windows() = default;
+    using WindowId = X11WindowTable::WindowId;
+    // Told, on the main thread, of the processes whose banner windows changed.
+    using ChangeHandler = std::function<void(const std::set<ProcessId>& changed)>;
+
+    X11Windows();
     ~X11Windows();
     X11Windows(const X11Windows&) = delete;
     X11Windows& operator=(const X11Windows&) = delete;
 
-    // Moves the window of process `pid` that shows `frame` (root coordinates) so that the
-    // frame's origin becomes `to`. False when there is no X server (DISPLAY unset, a
-    // Wayland session) or no such window.
+    // Starts the watch once (later calls only tell whether it runs). Needs a Qt event loop on
+    // this thread for the change handler to be called.
+    bool watch();
+    // Takes in what the X server told meanwhile, and tells of the changes.
+    void poll();
+    void setChangeHandler(ChangeHandler handler) { changeHandler_ = std::move(handler); }
+
+    // The banner windows of process `pid` as the X server last told of them.
+    std::vector<X11WindowTable::Window> bannersOf(ProcessId pid) const;
+    // The same, each telling where the daemon itself put it since the last time.
+    std::vector<X11WindowTable::Window> takeBanners(ProcessId pid);
+
+    // Whether window `id` is there, as far as the X server told.
+    bool knows(WindowId id) const;
+    // Moves each window so that its origin becomes the point given (root coordinates), all
+    // in one go, without waiting for the X server.
+    void move(const std::vector<std::pair<WindowId, Point>>& moves);
+    // Moves the banner window of process `pid` that shows `frame` so that the frame's origin
+    // becomes `to`, and waits until the X server applied it (the caller may be about to exit).
+    // False when there is no such window.
     bool move(ProcessId pid, const Rect& frame, Point to);
+    // Waits until the X server has applied every move sent so far.
+    void sync();
 
   private:
     bool connect();
     void disconnect();
+    void takeIn();
+    void handle(const void* event);
+    void askProperties(WindowId id);
+    // Takes in the answers that came; `waitForBanners`: waits for those of mapped
+    // override-redirect windows, which may be banners.
+    void takeAnswers(bool waitForBanners);
+    void settle();
+
+    struct Question;
 
     xcb_connection_t* connection_ = nullptr;
+    bool broken_ = false;
     std::uint32_t root_ = 0;
     std::uint32_t pidAtom_ = 0;
+    std::uint32_t typeAtom_ = 0;
+    std::uint32_t notificationAtom_ = 0;
+    X11WindowTable table_;
+    std::vector<Question> questions_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    ChangeHandler changeHandler_;
 };
 
 }  // namespace quillmoor::linuxdesktop

@@ -127,22 +127,39 @@ TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
     auto observer = ax().createObserver(daemon.pid(), [](auto&&...) {});
     ASSERT_TRUE(observer.ok());
     observer.value->addToMainRunLoop();
-    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::success);
 
+    // A host moved before it showed any banner was placed for a banner the engine could
+    // only guess at: its first banner stays where the daemon put it, and the host reads as
+    // unmoved, for the engine to place it once.
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::success);
+    const std::vector<Rect> first = showBanners(1, 3000);
+    pump(100ms);
+    EXPECT_EQ(daemonWindowFrames(daemon.pid()), first);
+    EXPECT_EQ(readPosition(ax(), host), (Point{0, 0}));
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::success);
+    EXPECT_TRUE(framesBecome(daemon.pid(), shifted(first, -500, 300)));
+    const auto firstBanner = readElementArrayAttribute(ax(), host, ax::children);
+    ASSERT_EQ(firstBanner.size(), 1u);
+
+    // Once the host has shown banners, a new one lands at once. Every daemon shows its first
+    // banner near the top; moved, it is far lower. The host may have moved a little since: a
+    // daemon that resizes its banner (notification-daemon sizes it twice) changes the stack,
+    // which is placed again from its new union.
     postBanner("Banner", "on a moved host");
-    // Every daemon shows its first banner near the top; moved, it is far lower. The host may
-    // have moved a little since: a daemon that resizes its banner (notification-daemon sizes
-    // it twice) changes the stack, which is placed again from its new union.
     std::vector<Rect> moved;
     std::optional<Point> offset;
-    ASSERT_TRUE(waitUntil([&] {
-        const auto before = daemonWindowFrames(daemon.pid());
-        pump(50ms);
-        moved = daemonWindowFrames(daemon.pid());
-        offset = readPosition(ax(), host);
-        return moved.size() == 1 && moved == before && moved[0].minY() > 250;
-    })) << "the banner stayed at "
-        << (moved.empty() ? 0 : moved[0].minY());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto before = daemonWindowFrames(daemon.pid());
+            pump(50ms);
+            moved = daemonWindowFrames(daemon.pid());
+            offset = readPosition(ax(), host);
+            const auto banners = readElementArrayAttribute(ax(), host, ax::children);
+            return banners.size() == 1 && banners != firstBanner && moved.size() == 1 &&
+                   moved == before && moved[0].minY() > 250;
+        },
+        10s))
+        << "the banner stayed at " << (moved.empty() ? 0 : moved[0].minY());
     ASSERT_TRUE(offset);
     ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{0, 0}}), ax::success);
     ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()) != moved; }));

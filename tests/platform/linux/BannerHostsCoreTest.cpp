@@ -25,7 +25,12 @@ const RootScreen left{"left", Rect::make(0, 0, 1440, 900), Rect::make(0, 0, 1440
 const RootScreen right{"right", Rect::make(1440, 0, 1280, 1024), Rect::make(1440, 0, 1280, 1024)};
 
 Core::Window window(const std::string& key, double x, double y, double w, double h) {
-    return Core::Window{key, Rect::make(x, y, w, h)};
+    return Core::Window{key, Rect::make(x, y, w, h), std::nullopt};
+}
+
+// A window as the X server tells of it: where the daemon itself last put it as well.
+Core::Window placed(const std::string& key, double x, double y, double w, double h, Point by) {
+    return Core::Window{key, Rect::make(x, y, w, h), by};
 }
 
 // One step: time passes, then the core reads windows or is asked to move a host (or told
@@ -156,6 +161,35 @@ const std::vector<Case> cases =
 
         // A Wayland compositor (or a shell drawing its own banners) lets the move "succeed" and
         // leaves the window where it is.
+        // The engine moves a host as soon as it is there, for a banner it can only guess at.
+        {"a host moved before it showed a banner leaves its first one to the engine",
+         {wide},
+         {moves({-500, 300}, {}), reads({window("a", 1034, 6, 400, 86)}),
+          moves({-514, 0}, {{"a", {520, 6}}}),
+          reads({window("a", 520, 6, 400, 86), window("b", 1034, 100, 400, 86)},
+                {{"b", {520, 100}}})}},
+
+        // The X server applies a move of an override-redirect window at once, and tells of
+        // every move in order, also of the daemon's.
+        {"a move the X server applied has landed: the window back at its old place was moved "
+         "there by the daemon",
+         {wide},
+         {reads({window("a", 1034, 6, 400, 86)}),
+          with(moves({-1022, 0}, {{"a", {12, 6}}}, Outcome::landed), BannerMovability::movable),
+          reads({window("a", 1034, 6, 400, 86)}, {{"a", {12, 6}}}, 10ms)}},
+
+        // mate-notification-daemon re-stacked the banner while this code's move, made from the
+        // old place, was on its way: the move landed last, at the wrong place for the stack.
+        {"the daemon's own move counts even when this code's move came after it",
+         {wide},
+         {reads({window("a", 980, 6, 454, 83), window("b", 980, 91, 454, 83)}),
+          moves({-968, 714}, {{"a", {12, 720}}, {"b", {12, 805}}}, Outcome::landed),
+          // The stack kept its bottom edge, so both stand at their places already.
+          reads(
+              {placed("a", 12, 720, 454, 83, {980, 91}), placed("b", 12, 805, 454, 83, {980, 176})},
+              {}, 10ms),
+          moves({0, 0}, {{"a", {980, 91}}, {"b", {980, 176}}}, Outcome::landed)}},
+
         {"a move that does not take effect is tried a few times, then no more",
          {wide},
          {reads({window("a", 1034, 6, 400, 86)}), moves({-1022, 0}, {{"a", {12, 6}}}),

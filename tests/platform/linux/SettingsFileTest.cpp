@@ -53,6 +53,27 @@ class SettingsFile : public quillmoor::testing::MoverFixture {
     }
 };
 
+// The geometry may change with every banner of a stack: a burst of changes costs two writes,
+// and nothing is lost.
+TEST_F(SettingsFile, LearnedDataIsSavedAtOnceThenAtMostOncePerDelayAndWhenTheStoreGoes) {
+    {
+        IniSettingsStore store(file, sink);
+        store.setData("bannerGeometry", {'1'});
+        EXPECT_NE(fileText().find("bannerGeometry=@ByteArray(1)"), std::string::npos) << fileText();
+        store.setData("bannerGeometry", {'2'});
+        store.setData("bannerGeometry", {'3'});
+        EXPECT_NE(fileText().find("bannerGeometry=@ByteArray(1)"), std::string::npos);
+        EXPECT_EQ(store.data("bannerGeometry"), (std::vector<std::uint8_t>{'3'}));
+        // The user's choice goes at once, and what waited with it.
+        store.setString("placement", "bottomLeft");
+        EXPECT_NE(fileText().find("bannerGeometry=@ByteArray(3)"), std::string::npos);
+        store.setData("bannerGeometry", {'4'});
+    }
+    EXPECT_NE(fileText().find("bannerGeometry=@ByteArray(4)"), std::string::npos) << fileText();
+    EXPECT_NE(fileText().find("placement=bottomLeft"), std::string::npos);
+    EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(SettingsFile, TenMegabyteGeometryIsRefusedWithTheFileReportedAndKept) {
     writeFile(10 * 1024 * 1024);
     const std::string before = fileText();

@@ -1,0 +1,168 @@
+#include "platform/linux/X11WindowTable.h"
+
+#include <algorithm>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+// More moves of one window than this waiting to be told of are not kept.
+constexpr std::size_t maxPendingMoves = 16;
+}  // namespace
+
+bool X11WindowTable::isBanner(const Window& window) {
+    return window.mapped && window.overrideRedirect && window.pid &&
+           (window.type == Type::notification || window.type == Type::none) &&
+           window.frame.width() > 1 && window.frame.height() > 1;
+}
+
+template <typename Change>
+void X11WindowTable::change(WindowId id, bool create, Change&& change) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) {
+        if (!create) {
+            return;  // one not seen come (before the watch began, or a race): nothing to do
+        }
+        Window fresh;
+        fresh.id = id;
+        it = windows_.emplace(id, fresh).first;
+    }
+    const bool before = isBanner(it->second);
+    const std::optional<ProcessId> pidBefore = it->second.pid;
+    change(it->second);
+    if (before && pidBefore) {
+        changed_.insert(*pidBefore);
+    }
+    if (isBanner(it->second)) {
+        changed_.insert(*it->second.pid);
+    }
+}
+
+void X11WindowTable::created(WindowId id, const Rect& frame, bool overrideRedirect) {
+    change(id, true, [&](Window& w) {
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+        w.placedByOwner = frame.origin;
+    });
+}
+
+void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRedirect) {
+    bool own = false;
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        Window& w = it->second;
+        auto& moves = w.moves;
+        if (const auto move = std::find(moves.begin(), moves.end(), frame.origin);
+            move != moves.end()) {
+            // One of this program's moves; the X server applies them in order.
+            moves.erase(moves.begin(), move + 1);
+            own = true;
+            if (frame.size == w.frame.size && overrideRedirect == w.overrideRedirect) {
+                w.frame = frame;  // no news to whoever made the move
+                return;
+            }
+        }
+    }
+    change(id, true, [&](Window& w) {
+        if (!own && frame.origin != w.frame.origin) {
+            w.placedByOwner = frame.origin;
+        }
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+    });
+}
+
+void X11WindowTable::moving(WindowId id, Point origin) {
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        auto& moves = it->second.moves;
+        moves.push_back(origin);
+        if (moves.size() > maxPendingMoves) {
+            moves.erase(moves.begin());  // one the X server never told of
+        }
+    }
+}
+
+void X11WindowTable::mapped(WindowId id, bool overrideRedirect) {
+    change(id, false, [&](Window& w) {
+        w.mapped = true;
+        w.overrideRedirect = overrideRedirect;
+    });
+}
+
+void X11WindowTable::unmapped(WindowId id) {
+    change(id, false, [](Window& w) { w.mapped = false; });
+}
+
+void X11WindowTable::destroyed(WindowId id) {
+    change(id, false, [](Window& w) { w.mapped = false; });
+    windows_.erase(id);
+}
+
+void X11WindowTable::reparented(WindowId id, bool toRoot, const Rect& frame,
+                                bool overrideRedirect) {
+    if (!toRoot) {
+        destroyed(id);
+        return;
+    }
+    change(id, true, [&](Window& w) {
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+        w.mapped = false;  // a reparented window is unmapped first
+    });
+}
+
+void X11WindowTable::learned(WindowId id, std::optional<ProcessId> pid, Type type) {
+    change(id, false, [&](Window& w) {
+        w.pid = pid;
+        w.type = type;
+        w.propertiesRead = true;
+        w.asked = false;
+    });
+}
+
+bool X11WindowTable::needsProperties(WindowId id) const {
+    const Window* w = find(id);
+    if (w == nullptr || w->asked) {
+        return false;
+    }
+    if (!w->propertiesRead) {
+        return true;
+    }
+    return w->overrideRedirect && w->mapped && !w->readAgain && (!w->pid || w->type == Type::none);
+}
+
+void X11WindowTable::asking(WindowId id) {
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        it->second.readAgain = it->second.propertiesRead;
+        it->second.asked = true;
+    }
+}
+
+std::vector<X11WindowTable::Window> X11WindowTable::bannersOf(ProcessId pid) const {
+    std::vector<Window> result;
+    for (const auto& [id, window] : windows_) {
+        if (isBanner(window) && *window.pid == pid) {
+            result.push_back(window);
+        }
+    }
+    return result;
+}
+
+std::vector<X11WindowTable::Window> X11WindowTable::takeBanners(ProcessId pid) {
+    std::vector<Window> result = bannersOf(pid);
+    for (const Window& banner : result) {
+        windows_[banner.id].placedByOwner.reset();
+    }
+    return result;
+}
+
+std::set<ProcessId> X11WindowTable::takeChanged() {
+    std::set<ProcessId> result;
+    result.swap(changed_);
+    return result;
+}
+
+const X11WindowTable::Window* X11WindowTable::find(WindowId id) const {
+    const auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+}  // namespace quillmoor::linuxdesktop

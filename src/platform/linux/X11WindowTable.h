@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/Accessibility.h"
+#include "platform/Geometry.h"
+
+namespace quillmoor::linuxdesktop {
+
+// The top-level windows of an X screen as the root window's structure events tell of them,
+// and which of them show a process's banners. Without I/O: X11Windows feeds it the decoded
+// events and what the windows' properties say.
+//
+// The notification daemons draw each banner as an override-redirect child of the root
+// window, with their process id in _NET_WM_PID and the type _NET_WM_WINDOW_TYPE_NOTIFICATION.
+// A window manager never frames such a window, so its geometry is the banner's frame in
+// root coordinates. The X server tells of every change at once, also of a daemon moving its
+// own windows, which the accessibility bus does not.
+class X11WindowTable {
+  public:
+    using WindowId = std::uint32_t;
+
+    // What _NET_WM_WINDOW_TYPE says.
+    enum class Type {
+        unknown,       // not read yet
+        none,          // not set: a toolkit without window types
+        notification,  // _NET_WM_WINDOW_TYPE_NOTIFICATION among the types
+        other,         // a menu, a tooltip, ...
+    };
+
+    struct Window {
+        WindowId id = 0;
+        Rect frame;
+        bool overrideRedirect = false;
+        bool mapped = false;
+        std::optional<ProcessId> pid;  // from _NET_WM_PID, once read and set
+        Type type = Type::unknown;
+        bool propertiesRead = false;
+        bool asked = false;        // an answer is on its way
+        bool readAgain = false;    // asked again at the map
+        std::vector<Point> moves;  // origins moved to, not yet told of
+        // Where its owner last put it, when it did since the last takeBanners().
+        std::optional<Point> placedByOwner;
+    };
+
+    // The root window's children coming, changing and going (SubstructureNotify).
+    void created(WindowId id, const Rect& frame, bool overrideRedirect);
+    void configured(WindowId id, const Rect& frame, bool overrideRedirect);
+    void mapped(WindowId id, bool overrideRedirect);
+    void unmapped(WindowId id);
+    void destroyed(WindowId id);
+    // Reparented: to the root it is a top-level window (with this frame), elsewhere (into a
+    // window manager's frame) no more.
+    void reparented(WindowId id, bool toRoot, const Rect& frame, bool overrideRedirect);
+    // This program moved the window to `origin`: the configure that tells of it is no change
+    // to report, as the mover knows of it already.
+    void moving(WindowId id, Point origin);
+    // What the window's _NET_WM_PID and _NET_WM_WINDOW_TYPE said when read.
+    void learned(WindowId id, std::optional<ProcessId> pid, Type type);
+
+    // Whether the window's properties should be read (again), asked whenever it comes,
+    // changes or is mapped: any window whose properties were not asked for (a toolkit may
+    // make a window override-redirect only after creating it), and once more a mapped
+    // override-redirect window that had no process id or no type when read (a toolkit may set
+    // them only shortly before the map).
+    bool needsProperties(WindowId id) const;
+    // Its properties were asked for.
+    void asking(WindowId id);
+
+    // The banner windows of process `pid`: its mapped override-redirect windows larger than
+    // 1x1 that are notifications or have no type at all, by window id.
+    std::vector<Window> bannersOf(ProcessId pid) const;
+    // The same, and from now on each tells only of what its owner does after this call.
+    std::vector<Window> takeBanners(ProcessId pid);
+
+    // Processes whose banner windows changed (came, went, moved, were resized or restacked)
+    // since the last call.
+    std::set<ProcessId> takeChanged();
+    bool hasChanges() const { return !changed_.empty(); }
+
+    const Window* find(WindowId id) const;
+    std::size_t size() const { return windows_.size(); }
+
+  private:
+    static bool isBanner(const Window& window);
+    // Runs `change` on the window (made when missing if `create`), and notes its process
+    // when the window is a banner before or after.
+    template <typename Change>
+    void change(WindowId id, bool create, Change&& change);
+
+    std::map<WindowId, Window> windows_;
+    std::set<ProcessId> changed_;
+};
+
+}  // namespace quillmoor::linuxdesktop
