@@ -97,8 +97,9 @@ class BannerHosts {
     std::optional<std::vector<AtspiWindow>> readAtspiWindows();
     std::optional<std::vector<BannerHostsCore::Window>> readX11Windows();
     bool canReadX11();
-    // Whether calls into the daemon are paused (stopped or hung), asked at most every few ms.
-    bool daemonPaused();
+    // Whether calls into the daemon are paused (stopped or hung): asked at most every few ms,
+    // unless `fresh`.
+    bool daemonPaused(bool fresh = false);
     void verifyShownWindows();
     bool isBannerWindow(AtspiAccessible* window, const std::string& key);
     // Finds the accessibility bus's windows of the banners read from the X server.
