@@ -9,10 +9,14 @@ namespace {
 constexpr std::size_t maxPendingMoves = 16;
 }  // namespace
 
-bool X11WindowTable::isBanner(const Window& window) {
+bool X11WindowTable::showsBanner(const Window& window) {
     return window.mapped && window.overrideRedirect && window.pid &&
            (window.type == Type::notification || window.type == Type::none) &&
            window.frame.width() > 1 && window.frame.height() > 1;
+}
+
+bool X11WindowTable::isBanner(const Window& window) {
+    return showsBanner(window) && !window.sizing;
 }
 
 template <typename Change>
@@ -27,8 +31,16 @@ void X11WindowTable::change(WindowId id, bool create, Change&& change) {
         it = windows_.emplace(id, fresh).first;
     }
     const bool before = isBanner(it->second);
+    const bool shownBefore = showsBanner(it->second);
     const std::optional<ProcessId> pidBefore = it->second.pid;
     change(it->second);
+    Window& w = it->second;
+    if (!showsBanner(w)) {
+        w.sizing = false;
+    } else if (!shownBefore && expectsSizing(*w.pid)) {
+        w.sizing = true;
+        sizingStarted_.push_back(id);
+    }
     if (before && pidBefore) {
         changed_.insert(*pidBefore);
     }
@@ -64,6 +76,10 @@ void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRed
     change(id, true, [&](Window& w) {
         if (!own && frame.origin != w.frame.origin) {
             w.placedByOwner = frame.origin;
+        }
+        if (w.sizing && !own && frame.size != w.frame.size) {
+            w.sizing = false;
+            sizesAfterMap_[*w.pid] = true;
         }
         w.frame = frame;
         w.overrideRedirect = overrideRedirect;
@@ -152,6 +168,28 @@ std::vector<X11WindowTable::Window> X11WindowTable::takeBanners(ProcessId pid) {
         windows_[banner.id].placedByOwner.reset();
     }
     return result;
+}
+
+std::vector<X11WindowTable::WindowId> X11WindowTable::takeSizingStarted() {
+    std::vector<WindowId> result;
+    result.swap(sizingStarted_);
+    return result;
+}
+
+void X11WindowTable::stopSizing(WindowId id, bool timedOut) {
+    change(id, false, [&](Window& w) {
+        if (w.sizing) {
+            w.sizing = false;
+            if (timedOut) {
+                sizesAfterMap_[*w.pid] = false;
+            }
+        }
+    });
+}
+
+bool X11WindowTable::expectsSizing(ProcessId pid) const {
+    const auto it = sizesAfterMap_.find(pid);
+    return it == sizesAfterMap_.end() || it->second;
 }
 
 std::set<ProcessId> X11WindowTable::takeChanged() {

@@ -20,6 +20,14 @@ namespace quillmoor::linuxdesktop {
 // A window manager never frames such a window, so its geometry is the banner's frame in
 // root coordinates. The X server tells of every change at once, also of a daemon moving its
 // own windows, which the accessibility bus does not.
+//
+// Some daemons size a banner to its text only once it is mapped: notification-daemon maps
+// every banner 92 px high and resizes it a few milliseconds later, keeping its top edge. A
+// banner placed before that would be placed again, and one placed at the bottom of the screen
+// would reach past it meanwhile. So a new banner of a daemon expected to do that is not a
+// banner yet while it is being sized: until its owner resizes it, or until the caller says
+// the wait is over. Whether a daemon does it is learned from its last banner; a daemon not
+// seen yet is expected to, so that its first banner lands in one move as well.
 class X11WindowTable {
   public:
     using WindowId = std::uint32_t;
@@ -45,6 +53,7 @@ class X11WindowTable {
         std::vector<Point> moves;  // origins moved to, not yet told of
         // Where its owner last put it, when it did since the last takeBanners().
         std::optional<Point> placedByOwner;
+        bool sizing = false;  // mapped, and its owner is expected to resize it
     };
 
     // The root window's children coming, changing and going (SubstructureNotify).
@@ -77,6 +86,15 @@ class X11WindowTable {
     // The same, and from now on each tells only of what its owner does after this call.
     std::vector<Window> takeBanners(ProcessId pid);
 
+    // The windows that began to wait for their owner's resize since the last call.
+    std::vector<WindowId> takeSizingStarted();
+    // The wait for the owner's resize of window `id` is over: it is a banner as it stands.
+    // `timedOut`: its owner did not resize it in time, so its banners are taken to be sized
+    // before they are mapped from now on.
+    void stopSizing(WindowId id, bool timedOut);
+    // Whether a new banner of process `pid` is expected to be resized once mapped.
+    bool expectsSizing(ProcessId pid) const;
+
     // Processes whose banner windows changed (came, went, moved, were resized or restacked)
     // since the last call.
     std::set<ProcessId> takeChanged();
@@ -86,6 +104,8 @@ class X11WindowTable {
     std::size_t size() const { return windows_.size(); }
 
   private:
+    // A banner, or a window that will be one once its owner sized it.
+    static bool showsBanner(const Window& window);
     static bool isBanner(const Window& window);
     // Runs `change` on the window (made when missing if `create`), and notes its process
     // when the window is a banner before or after.
@@ -94,6 +114,8 @@ class X11WindowTable {
 
     std::map<WindowId, Window> windows_;
     std::set<ProcessId> changed_;
+    std::vector<WindowId> sizingStarted_;
+    std::map<ProcessId, bool> sizesAfterMap_;  // learned from each daemon's last banner
 };
 
 }  // namespace quillmoor::linuxdesktop

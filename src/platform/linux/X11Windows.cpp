@@ -5,6 +5,7 @@
 #include <xcb/xcbext.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,9 @@ constexpr double matchTolerance = 4;
 constexpr std::chrono::microseconds settleQuiet{500};
 // ...but never longer than this in all.
 constexpr std::chrono::milliseconds settleLimit{4};
+// How long a new banner waits for its daemon to size it (X11WindowTable): notification-daemon
+// resizes its banners 2-5 ms after mapping them.
+constexpr std::chrono::milliseconds sizingLimit{6};
 // At most this many window types of one window are read.
 constexpr std::uint32_t maxTypes = 16;
 
@@ -66,6 +70,8 @@ X11Windows::~X11Windows() {
 
 void X11Windows::disconnect() {
     notifier_.reset();
+    sizingTimer_.reset();
+    sizing_.clear();
     questions_.clear();
     if (connection_ != nullptr) {
         xcb_disconnect(connection_);
@@ -154,10 +160,18 @@ bool X11Windows::connect() {
     }
     takeAnswers(true);
     (void)table_.takeChanged();  // what was there before is no change
+    for (const WindowId id : table_.takeSizingStarted()) {
+        table_.stopSizing(id, false);  // shown before: sized long ago
+    }
+    (void)table_.takeChanged();
 
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { poll(); });
+    sizingTimer_ = std::make_unique<QTimer>();
+    sizingTimer_->setSingleShot(true);
+    sizingTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(sizingTimer_.get(), &QTimer::timeout, [this] { poll(); });
     // Events read while waiting for the answers above wait in xcb's queue, not the socket.
     takeIn();
     (void)table_.takeChanged();
@@ -295,6 +309,33 @@ void X11Windows::settle() {
     }
 }
 
+void X11Windows::followSizing() {
+    const auto now = Clock::now();
+    for (const WindowId id : table_.takeSizingStarted()) {
+        // A window shown again waits afresh.
+        std::erase_if(sizing_, [id](const auto& waiting) { return waiting.first == id; });
+        sizing_.emplace_back(id, now + sizingLimit);
+    }
+    std::optional<Clock::time_point> next;
+    for (auto it = sizing_.begin(); it != sizing_.end();) {
+        const X11WindowTable::Window* window = table_.find(it->first);
+        if (window == nullptr || !window->sizing) {
+            it = sizing_.erase(it);
+        } else if (it->second <= now) {
+            table_.stopSizing(it->first, true);
+            it = sizing_.erase(it);
+        } else {
+            next = next ? std::min(*next, it->second) : it->second;
+            ++it;
+        }
+    }
+    if (next) {
+        sizingTimer_->start(std::chrono::ceil<std::chrono::milliseconds>(*next - now));
+    } else {
+        sizingTimer_->stop();
+    }
+}
+
 void X11Windows::poll() {
     if (connection_ == nullptr) {
         return;
@@ -303,6 +344,7 @@ void X11Windows::poll() {
     if (table_.hasChanges()) {
         settle();
     }
+    followSizing();
     if (xcb_connection_has_error(connection_) != 0) {
         notifier_->setEnabled(false);  // watch() reports it; nothing more comes
         return;

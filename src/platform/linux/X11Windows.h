@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 struct xcb_connection_t;
 class QSocketNotifier;
+class QTimer;
 
 namespace quillmoor::linuxdesktop {
 
@@ -71,6 +73,9 @@ class X11Windows {
     // override-redirect windows, which may be banners.
     void takeAnswers(bool waitForBanners);
     void settle();
+    // Starts the wait for the owner's resize of each banner that began one, and ends those
+    // that waited long enough.
+    void followSizing();
 
     struct Question;
 
@@ -83,6 +88,8 @@ class X11Windows {
     X11WindowTable table_;
     std::vector<Question> questions_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> sizingTimer_;
+    std::vector<std::pair<WindowId, std::chrono::steady_clock::time_point>> sizing_;
     ChangeHandler changeHandler_;
 };
 

@@ -24,6 +24,23 @@ void showBanner(X11WindowTable& table, X11WindowTable::WindowId id, const Rect& 
     table.mapped(id, true);
 }
 
+// A table that knows the two processes to size their banners before mapping them, as most
+// daemons do: their banners count from the map on.
+X11WindowTable sizedBeforeMap() {
+    X11WindowTable table;
+    X11WindowTable::WindowId id = 1000;
+    for (const ProcessId pid : {daemon, other}) {
+        table.created(id, Rect::make(0, 0, 300, 80), true);
+        table.learned(id, pid, Type::notification);
+        table.mapped(id, true);
+        table.stopSizing(id, true);
+        table.destroyed(id++);
+    }
+    (void)table.takeChanged();
+    (void)table.takeSizingStarted();
+    return table;
+}
+
 std::vector<X11WindowTable::WindowId> bannerIds(const X11WindowTable& table, ProcessId pid) {
     std::vector<X11WindowTable::WindowId> ids;
     for (const auto& window : table.bannersOf(pid)) {
@@ -33,7 +50,7 @@ std::vector<X11WindowTable::WindowId> bannerIds(const X11WindowTable& table, Pro
 }
 
 TEST(X11WindowTable, ABannerIsAMappedOverrideRedirectNotificationWindowOfTheDaemon) {
-    X11WindowTable table;
+    X11WindowTable table = sizedBeforeMap();
     showBanner(table, 1, Rect::make(980, 6, 454, 83));
     // Not banners: a managed window, a tooltip, a window of another process, one without a
     // process id, a 1x1 helper, one not mapped.
@@ -97,7 +114,7 @@ TEST(X11WindowTable, PropertiesAreReadOnceAndAgainAtTheMapWhenTheProcessOrTypeWa
 }
 
 TEST(X11WindowTable, TellsOfEachChangeOfABannerOnceAndOfNothingElse) {
-    X11WindowTable table;
+    X11WindowTable table = sizedBeforeMap();
     table.created(1, Rect::make(0, 0, 200, 200), true);
     table.learned(1, daemon, Type::notification);
     EXPECT_TRUE(table.takeChanged().empty());  // not shown yet
@@ -115,7 +132,7 @@ TEST(X11WindowTable, TellsOfEachChangeOfABannerOnceAndOfNothingElse) {
 }
 
 TEST(X11WindowTable, ThisProgramsMovesAreNoNewsAndTheDaemonsStayKnownWhenTheyCross) {
-    X11WindowTable table;
+    X11WindowTable table = sizedBeforeMap();
     showBanner(table, 1, Rect::make(980, 6, 454, 83));
     (void)table.takeChanged();
     ASSERT_EQ(table.takeBanners(daemon).front().placedByOwner, (Point{980, 6}));
@@ -144,6 +161,55 @@ TEST(X11WindowTable, ThisProgramsMovesAreNoNewsAndTheDaemonsStayKnownWhenTheyCro
     table.configured(1, Rect::make(12, 700, 454, 100), true);
     EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
     EXPECT_FALSE(table.takeBanners(daemon).front().placedByOwner);
+}
+
+TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt) {
+    X11WindowTable table;
+    // notification-daemon's way: mapped 92 px high at the origin, placed, then sized to its
+    // text.
+    table.created(1, Rect::make(0, 0, 400, 92), true);
+    table.learned(1, daemon, Type::notification);
+    table.mapped(1, true);
+    EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{1});
+    table.configured(1, Rect::make(1034, 6, 400, 92), true);
+    EXPECT_TRUE(table.bannersOf(daemon).empty());
+    EXPECT_TRUE(table.takeChanged().empty());
+    table.configured(1, Rect::make(1034, 6, 400, 86), true);
+    EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
+    ASSERT_EQ(bannerIds(table, daemon), std::vector<X11WindowTable::WindowId>{1});
+    EXPECT_EQ(table.bannersOf(daemon).front().frame, Rect::make(1034, 6, 400, 86));
+    EXPECT_TRUE(table.expectsSizing(daemon));
+
+    // One closed while it waits was never a banner.
+    table.created(2, Rect::make(0, 0, 400, 92), true);
+    table.learned(2, daemon, Type::notification);
+    table.mapped(2, true);
+    EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{2});
+    table.unmapped(2);
+    EXPECT_TRUE(table.takeChanged().empty());
+    EXPECT_FALSE(table.find(2)->sizing);
+
+    // A banner that was not resized in time shows as it stands, and the daemon's next banner
+    // counts from its map.
+    table.mapped(2, true);
+    EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{2});
+    table.stopSizing(2, true);
+    EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
+    EXPECT_FALSE(table.expectsSizing(daemon));
+    table.created(3, Rect::make(0, 0, 400, 92), true);
+    table.learned(3, daemon, Type::notification);
+    table.mapped(3, true);
+    EXPECT_TRUE(table.takeSizingStarted().empty());
+    EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1, 2, 3}));
+
+    // Ended for another reason (the banner was there before the watch began), nothing is
+    // learned.
+    table.created(4, Rect::make(0, 0, 300, 80), true);
+    table.learned(4, other, Type::notification);
+    table.mapped(4, true);
+    table.stopSizing(4, false);
+    EXPECT_EQ(bannerIds(table, other), std::vector<X11WindowTable::WindowId>{4});
+    EXPECT_TRUE(table.expectsSizing(other));
 }
 
 }  // namespace
