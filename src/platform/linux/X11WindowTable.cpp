@@ -32,6 +32,7 @@ void X11WindowTable::change(WindowId id, bool create, Change&& change) {
     }
     const bool before = isBanner(it->second);
     const bool shownBefore = showsBanner(it->second);
+    const bool sizingBefore = it->second.sizing;
     const std::optional<ProcessId> pidBefore = it->second.pid;
     change(it->second);
     Window& w = it->second;
@@ -43,9 +44,11 @@ void X11WindowTable::change(WindowId id, bool create, Change&& change) {
     }
     if (before && pidBefore) {
         changed_.insert(*pidBefore);
+        mayContinue_ = true;
     }
-    if (isBanner(it->second)) {
-        changed_.insert(*it->second.pid);
+    if (isBanner(w)) {
+        changed_.insert(*w.pid);
+        mayContinue_ = mayContinue_ || !sizingBefore;
     }
 }
 
@@ -195,6 +198,7 @@ bool X11WindowTable::expectsSizing(ProcessId pid) const {
 std::set<ProcessId> X11WindowTable::takeChanged() {
     std::set<ProcessId> result;
     result.swap(changed_);
+    mayContinue_ = false;
     return result;
 }
 

@@ -99,6 +99,9 @@ class X11WindowTable {
     // since the last call.
     std::set<ProcessId> takeChanged();
     bool hasChanges() const { return !changed_.empty(); }
+    // Whether those changes may be the start of more: anything but a new banner sized by its
+    // daemon, which is the last thing the daemon does to it.
+    bool mayContinue() const { return mayContinue_; }
 
     const Window* find(WindowId id) const;
     std::size_t size() const { return windows_.size(); }
@@ -114,6 +117,7 @@ class X11WindowTable {
 
     std::map<WindowId, Window> windows_;
     std::set<ProcessId> changed_;
+    bool mayContinue_ = false;
     std::vector<WindowId> sizingStarted_;
     std::map<ProcessId, bool> sizesAfterMap_;  // learned from each daemon's last banner
 };

@@ -31,8 +31,9 @@ Owned<T> owned(T* raw) {
 // Geometries farther apart than this (summed over position and size) are another window.
 constexpr double matchTolerance = 4;
 // A daemon re-stacks its banners one request after the other, and the X server tells of
-// them in more than one write: once a banner changed, the socket is given this long to
-// fall quiet, so that the whole change is known before anything is moved...
+// them in more than one write: once a banner changed (other than by the daemon's sizing of a
+// new banner), the socket is given this long to fall quiet, so that the whole change is known
+// before anything is moved...
 constexpr std::chrono::microseconds settleQuiet{500};
 // ...but never longer than this in all.
 constexpr std::chrono::milliseconds settleLimit{4};
@@ -341,7 +342,7 @@ void X11Windows::poll() {
         return;
     }
     takeIn();
-    if (table_.hasChanges()) {
+    if (table_.hasChanges() && table_.mayContinue()) {
         settle();
     }
     followSizing();

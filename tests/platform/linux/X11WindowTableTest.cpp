@@ -119,6 +119,7 @@ TEST(X11WindowTable, TellsOfEachChangeOfABannerOnceAndOfNothingElse) {
     table.learned(1, daemon, Type::notification);
     EXPECT_TRUE(table.takeChanged().empty());  // not shown yet
     table.mapped(1, true);
+    EXPECT_TRUE(table.mayContinue());
     EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
     EXPECT_TRUE(table.takeChanged().empty());
     table.configured(1, Rect::make(980, 91, 454, 83), true);
@@ -175,6 +176,7 @@ TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt)
     EXPECT_TRUE(table.bannersOf(daemon).empty());
     EXPECT_TRUE(table.takeChanged().empty());
     table.configured(1, Rect::make(1034, 6, 400, 86), true);
+    EXPECT_FALSE(table.mayContinue());  // sized: nothing more to wait for
     EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
     ASSERT_EQ(bannerIds(table, daemon), std::vector<X11WindowTable::WindowId>{1});
     EXPECT_EQ(table.bannersOf(daemon).front().frame, Rect::make(1034, 6, 400, 86));
@@ -194,6 +196,8 @@ TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt)
     table.mapped(2, true);
     EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{2});
     table.stopSizing(2, true);
+    table.configured(1, Rect::make(1034, 98, 400, 86), true);  // and a re-stack
+    EXPECT_TRUE(table.mayContinue());
     EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
     EXPECT_FALSE(table.expectsSizing(daemon));
     table.created(3, Rect::make(0, 0, 400, 92), true);
