@@ -41,7 +41,6 @@ IniSettingsStore::IniSettingsStore(std::filesystem::path path, const DiagnosticS
     QObject::connect(&saveTimer_, &QTimer::timeout, &saveTimer_, [this] {
         if (!unsaved_.isEmpty()) {
             save();
-            saveTimer_.start();
         }
     });
 }
@@ -82,11 +81,17 @@ void IniSettingsStore::setValue(std::string_view key, const QVariant& value, boo
     }
     // Kept aside until it is saved: QSettings writes its file soon after every change on its
     // own.
-    unsaved_.insert(keyOf(key), value);
-    if (!saveTimer_.isActive()) {
-        save();  // at once, and then not again before saveDelay has passed
-        saveTimer_.start();
+    const auto changedAt = std::chrono::steady_clock::now();
+    if (unsaved_.isEmpty()) {
+        firstUnsaved_ = changedAt;
     }
+    unsaved_.insert(keyOf(key), value);
+    if (changedAt - firstUnsaved_ >= saveLimit) {
+        saveTimer_.stop();
+        save();  // changes that never pause are saved now and then all the same
+        return;
+    }
+    saveTimer_.start();  // (again): saved once the changes pause
 }
 
 std::optional<std::string> IniSettingsStore::string(std::string_view key) {
@@ -138,6 +143,7 @@ void IniSettingsStore::save() {
         settings_->setValue(it.key(), it.value());
     }
     unsaved_.clear();
+    saveTimer_.stop();
     settings_->sync();
     if (settings_->status() == QSettings::NoError) {
         return;

@@ -24,10 +24,11 @@ namespace quillmoor::linuxdesktop {
 // exactly "true" or "false", and a string is any other text. The file has no type beyond the
 // text, so a string that reads "true" or "false" comes back as a bool after a restart (no key
 // of the program holds such a string). Strings and bools (the user's choices) are saved at
-// once; data (what the program learned, which may change with every banner of a stack) at
-// most once per saveDelay: a change is saved at once, those that follow it within saveDelay
-// when it has passed (or when the store goes), so that a burst of changes costs two writes.
-// A file that cannot be written keeps the value for this run and reports the failure once.
+// once. Data (what the program learned, which may change with every banner of a stack, and
+// which only the next start reads) is saved once its changes paused for saveDelay, at the
+// latest saveLimit after the first change not saved, with the user's next choice, and when
+// the store goes: a burst of banners costs one write. A file that cannot be written keeps the
+// value for this run and reports the failure once.
 //
 // QSettings reads the whole file before answering anything, at about a second per ten
 // megabytes. The program's file holds a few short lines, so a file larger than
@@ -38,6 +39,7 @@ class IniSettingsStore final : public SettingsStore {
   public:
     static constexpr std::uintmax_t maxFileBytes = 1024 * 1024;
     static constexpr std::chrono::milliseconds saveDelay{2000};
+    static constexpr std::chrono::milliseconds saveLimit{30000};
 
     // The default file.
     static std::filesystem::path defaultPath();
@@ -67,6 +69,7 @@ class IniSettingsStore final : public SettingsStore {
     std::unique_ptr<QSettings> settings_;
     QVariantMap memory_;
     QVariantMap unsaved_;  // data waiting for saveTimer_
+    std::chrono::steady_clock::time_point firstUnsaved_;
     std::string refusal_;  // why the file is refused, until reported
     bool reportedFailure_ = false;
     QTimer saveTimer_;

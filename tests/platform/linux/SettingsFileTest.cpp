@@ -2,6 +2,7 @@
 // nothing of the file.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -53,16 +54,26 @@ class SettingsFile : public quillmoor::testing::MoverFixture {
     }
 };
 
-// The geometry may change with every banner of a stack: a burst of changes costs two writes,
+// The geometry may change with every banner of a stack: a burst of changes costs one write,
 // and nothing is lost.
-TEST_F(SettingsFile, LearnedDataIsSavedAtOnceThenAtMostOncePerDelayAndWhenTheStoreGoes) {
+TEST_F(SettingsFile, LearnedDataIsSavedOnceItsChangesPauseWithTheUsersChoiceAndWhenTheStoreGoes) {
+    int argc = 1;
+    char name[] = "linux_settings_file_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);  // for the save's timer
     {
         IniSettingsStore store(file, sink);
         store.setData("bannerGeometry", {'1'});
-        EXPECT_NE(fileText().find("bannerGeometry=@ByteArray(1)"), std::string::npos) << fileText();
         store.setData("bannerGeometry", {'2'});
+        EXPECT_EQ(fileText().find("bannerGeometry"), std::string::npos) << fileText();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (fileText().find("bannerGeometry=@ByteArray(2)") == std::string::npos &&
+               std::chrono::steady_clock::now() < limit) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        EXPECT_NE(fileText().find("bannerGeometry=@ByteArray(2)"), std::string::npos) << fileText();
         store.setData("bannerGeometry", {'3'});
-        EXPECT_NE(fileText().find("bannerGeometry=@ByteArray(1)"), std::string::npos);
+        EXPECT_NE(fileText().find("bannerGeometry=@ByteArray(2)"), std::string::npos);
         EXPECT_EQ(store.data("bannerGeometry"), (std::vector<std::uint8_t>{'3'}));
         // The user's choice goes at once, and what waited with it.
         store.setString("placement", "bottomLeft");
