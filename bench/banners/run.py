@@ -30,6 +30,7 @@ from episodes import analyse, parse  # noqa: E402
 PLACEMENTS = ("bottomLeft", "topCenter")
 # How long Quillmoor's rescans go on after the last event (1.45 s), with a margin.
 SETTLE = 2.0
+SAVE_DELAY = 2.0  # IniSettingsStore::saveDelay
 # When Quillmoor looks once whether a status area came (TrayPresence::trayGracePeriod).
 STATUS_AREA_GRACE = 5.0
 FLOOR_PLACEMENT = "topCenter"  # what quillmoor_x11_floor does
@@ -246,7 +247,9 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     since = time.monotonic()
     burst(notifications, daemon.name, plan)
     wait_for_no_banners(watch, daemon.pid)
-    time.sleep(0.3)  # a late restore after the last banner left
+    # A late restore after the last banner left, and the write of what was learned, which
+    # waits for the banners to pause (IniSettingsStore::saveDelay): both are the burst's work.
+    time.sleep(SAVE_DELAY + 0.5)
     until = time.monotonic()
     cpu_ms = (cpu_ns(pid) - used) / 1e6
     memory = memory_kb(pid)

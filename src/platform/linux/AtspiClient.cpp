@@ -2,12 +2,8 @@
 
 #include "platform/linux/AccessibilityBus.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -21,31 +17,6 @@ using Clock = std::chrono::steady_clock;
 const AtspiObject* asObject(AtspiAccessible* accessible) {
     // An AtspiAccessible begins with its AtspiObject, as the library's own cast macro assumes.
     return reinterpret_cast<const AtspiObject*>(accessible);
-}
-
-// Whether the process is stopped by a signal or a tracer, from the state field of
-// /proc/PID/stat (after the parenthesised command name, which may itself hold parentheses).
-// Asked before every call into the process, so read with plain system calls.
-bool isStopped(ProcessId pid) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    char line[512];
-    const ssize_t length = ::read(fd, line, sizeof line - 1);
-    ::close(fd);
-    if (length <= 0) {
-        return false;
-    }
-    const std::string_view text(line, static_cast<std::size_t>(length));
-    const auto close = text.rfind(')');
-    if (close == std::string_view::npos || close + 2 >= text.size()) {
-        return false;
-    }
-    const char state = text[close + 2];
-    return state == 'T' || state == 't';
 }
 
 std::string takeString(gchar* text) {
@@ -214,7 +185,7 @@ void AtspiClient::setCacheSignals(bool on) {
 }
 
 bool AtspiClient::isPaused(ProcessId pid) {
-    if (settings_.skipStoppedProcesses && pid > 0 && isStopped(pid)) {
+    if (settings_.skipStoppedProcesses && pid > 0 && stopped_.isStopped(pid)) {
         return true;
     }
     const auto it = pausedUntil_.find(pid);

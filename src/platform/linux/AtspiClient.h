@@ -13,6 +13,7 @@
 #include "platform/Geometry.h"
 #include "platform/linux/Diagnostics.h"
 #include "platform/linux/GObjectRef.h"
+#include "platform/linux/StoppedProcesses.h"
 
 namespace quillmoor::linuxdesktop {
 
@@ -119,6 +120,7 @@ class AtspiClient {
     bool cacheSignals_ = true;
     bool broken_ = false;
     std::map<ProcessId, std::chrono::steady_clock::time_point> pausedUntil_;
+    StoppedProcesses stopped_;
     std::map<std::string, ProcessId> pidOfBusName_;
 };
 
