@@ -249,6 +249,10 @@ TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     const auto three = sorted(daemonWindowFrames(daemon.pid()));
     const AXUIElement host =
         readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows).at(0);
+    // A new daemon's first banners are shown once it is known not to resize them after the
+    // map, a few milliseconds after the X server told of them.
+    ASSERT_TRUE(
+        waitUntil([&] { return readElementArrayAttribute(ax, host, ax::children).size() == 3; }));
     ASSERT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-400, 500}}), ax::success);
     ASSERT_TRUE(framesBecome(daemon.pid(), shifted(three, -400, 500)));
     const double bottom = unionOf(daemonWindowFrames(daemon.pid())).maxY();
