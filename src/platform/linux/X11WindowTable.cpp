@@ -37,9 +37,11 @@ void X11WindowTable::change(WindowId id, bool create, Change&& change) {
     change(it->second);
     Window& w = it->second;
     if (!showsBanner(w)) {
+        w.fresh = false;
         w.sizing = false;
-    } else if (!shownBefore && expectsSizing(*w.pid)) {
-        w.sizing = true;
+    } else if (!shownBefore) {
+        w.fresh = true;
+        w.sizing = expectsSizing(*w.pid);
         sizingStarted_.push_back(id);
     }
     if (before && pidBefore) {
@@ -80,7 +82,8 @@ void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRed
         if (!own && frame.origin != w.frame.origin) {
             w.placedByOwner = frame.origin;
         }
-        if (w.sizing && !own && frame.size != w.frame.size) {
+        if (w.fresh && !own && frame.size != w.frame.size) {
+            w.fresh = false;
             w.sizing = false;
             sizesAfterMap_[*w.pid] = true;
         }
@@ -181,12 +184,11 @@ std::vector<X11WindowTable::WindowId> X11WindowTable::takeSizingStarted() {
 
 void X11WindowTable::stopSizing(WindowId id, bool timedOut) {
     change(id, false, [&](Window& w) {
-        if (w.sizing) {
-            w.sizing = false;
-            if (timedOut) {
-                sizesAfterMap_[*w.pid] = false;
-            }
+        if (w.fresh && timedOut) {
+            sizesAfterMap_[*w.pid] = false;
         }
+        w.fresh = false;
+        w.sizing = false;
     });
 }
 

@@ -26,8 +26,9 @@ namespace quillmoor::linuxdesktop {
 // banner placed before that would be placed again, and one placed at the bottom of the screen
 // would reach past it meanwhile. So a new banner of a daemon expected to do that is not a
 // banner yet while it is being sized: until its owner resizes it, or until the caller says
-// the wait is over. Whether a daemon does it is learned from its last banner; a daemon not
-// seen yet is expected to, so that its first banner lands in one move as well.
+// the wait is over. Whether a daemon does it is learned from its last banner (each new banner
+// is fresh until the caller says its time is over); a daemon not seen yet is expected to, so
+// that its first banner lands in one move as well.
 class X11WindowTable {
   public:
     using WindowId = std::uint32_t;
@@ -53,7 +54,9 @@ class X11WindowTable {
         std::vector<Point> moves;  // origins moved to, not yet told of
         // Where its owner last put it, when it did since the last takeBanners().
         std::optional<Point> placedByOwner;
-        bool sizing = false;  // mapped, and its owner is expected to resize it
+        // Mapped a moment ago: a resize by its owner now is its sizing.
+        bool fresh = false;
+        bool sizing = false;  // fresh, and its owner is expected to resize it: no banner yet
     };
 
     // The root window's children coming, changing and going (SubstructureNotify).
@@ -86,11 +89,11 @@ class X11WindowTable {
     // The same, and from now on each tells only of what its owner does after this call.
     std::vector<Window> takeBanners(ProcessId pid);
 
-    // The windows that began to wait for their owner's resize since the last call.
+    // The windows that became fresh banners (waiting for their owner's resize or not) since
+    // the last call.
     std::vector<WindowId> takeSizingStarted();
-    // The wait for the owner's resize of window `id` is over: it is a banner as it stands.
-    // `timedOut`: its owner did not resize it in time, so its banners are taken to be sized
-    // before they are mapped from now on.
+    // Window `id` is fresh no more: a banner as it stands. `timedOut`: its owner did not resize
+    // it in time, so its banners are taken to be sized before they are mapped from now on.
     void stopSizing(WindowId id, bool timedOut);
     // Whether a new banner of process `pid` is expected to be resized once mapped.
     bool expectsSizing(ProcessId pid) const;

@@ -37,8 +37,9 @@ constexpr double matchTolerance = 4;
 constexpr std::chrono::microseconds settleQuiet{500};
 // ...but never longer than this in all.
 constexpr std::chrono::milliseconds settleLimit{4};
-// How long a new banner waits for its daemon to size it (X11WindowTable): notification-daemon
-// resizes its banners 2-5 ms after mapping them.
+// How long a new banner waits for its daemon to size it, and how long after its map a resize
+// is its sizing (X11WindowTable): notification-daemon resizes its banners 2-5 ms after mapping
+// them.
 constexpr std::chrono::milliseconds sizingLimit{6};
 // At most this many window types of one window are read.
 constexpr std::uint32_t maxTypes = 16;
@@ -320,7 +321,7 @@ void X11Windows::followSizing() {
     std::optional<Clock::time_point> next;
     for (auto it = sizing_.begin(); it != sizing_.end();) {
         const X11WindowTable::Window* window = table_.find(it->first);
-        if (window == nullptr || !window->sizing) {
+        if (window == nullptr || !window->fresh) {
             it = sizing_.erase(it);
         } else if (it->second <= now) {
             table_.stopSizing(it->first, true);

@@ -73,8 +73,8 @@ class X11Windows {
     // override-redirect windows, which may be banners.
     void takeAnswers(bool waitForBanners);
     void settle();
-    // Starts the wait for the owner's resize of each banner that began one, and ends those
-    // that waited long enough.
+    // Starts the time in which a resize of each new banner by its owner is its sizing, and
+    // ends those that lasted long enough.
     void followSizing();
 
     struct Question;

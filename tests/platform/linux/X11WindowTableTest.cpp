@@ -203,7 +203,14 @@ TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt)
     table.created(3, Rect::make(0, 0, 400, 92), true);
     table.learned(3, daemon, Type::notification);
     table.mapped(3, true);
-    EXPECT_TRUE(table.takeSizingStarted().empty());
+    EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1, 2, 3}));
+    // Resized all the same while fresh: the daemon's next banner waits again.
+    EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{3});
+    table.configured(3, Rect::make(0, 0, 400, 120), true);
+    EXPECT_TRUE(table.expectsSizing(daemon));
+    table.created(5, Rect::make(0, 0, 400, 92), true);
+    table.learned(5, daemon, Type::notification);
+    table.mapped(5, true);
     EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1, 2, 3}));
 
     // Ended for another reason (the banner was there before the watch began), nothing is
