@@ -327,7 +327,11 @@ void X11Windows::followSizing() {
             table_.stopSizing(it->first, true);
             it = sizing_.erase(it);
         } else {
-            next = next ? std::min(*next, it->second) : it->second;
+            // Only a banner held back needs a wake-up; the time of the others ends at the
+            // next look, before the events that came meanwhile are taken in.
+            if (window->sizing) {
+                next = next ? std::min(*next, it->second) : it->second;
+            }
             ++it;
         }
     }
@@ -342,6 +346,7 @@ void X11Windows::poll() {
     if (connection_ == nullptr) {
         return;
     }
+    followSizing();
     takeIn();
     if (table_.hasChanges() && table_.mayContinue()) {
         settle();
