@@ -42,7 +42,7 @@ void X11WindowTable::change(WindowId id, bool create, Change&& change) {
     } else if (!shownBefore) {
         w.fresh = true;
         w.sizing = expectsSizing(*w.pid);
-        sizingStarted_.push_back(id);
+        fresh_.push_back(id);
     }
     if (before && pidBefore) {
         changed_.insert(*pidBefore);
@@ -176,9 +176,9 @@ std::vector<X11WindowTable::Window> X11WindowTable::takeBanners(ProcessId pid) {
     return result;
 }
 
-std::vector<X11WindowTable::WindowId> X11WindowTable::takeSizingStarted() {
+std::vector<X11WindowTable::WindowId> X11WindowTable::takeFresh() {
     std::vector<WindowId> result;
-    result.swap(sizingStarted_);
+    result.swap(fresh_);
     return result;
 }
 

@@ -91,7 +91,7 @@ class X11WindowTable {
 
     // The windows that became fresh banners (waiting for their owner's resize or not) since
     // the last call.
-    std::vector<WindowId> takeSizingStarted();
+    std::vector<WindowId> takeFresh();
     // Window `id` is fresh no more: a banner as it stands. `timedOut`: its owner did not resize
     // it in time, so its banners are taken to be sized before they are mapped from now on.
     void stopSizing(WindowId id, bool timedOut);
@@ -121,7 +121,7 @@ class X11WindowTable {
     std::map<WindowId, Window> windows_;
     std::set<ProcessId> changed_;
     bool mayContinue_ = false;
-    std::vector<WindowId> sizingStarted_;
+    std::vector<WindowId> fresh_;
     std::map<ProcessId, bool> sizesAfterMap_;  // learned from each daemon's last banner
 };
 

@@ -73,7 +73,7 @@ X11Windows::~X11Windows() {
 void X11Windows::disconnect() {
     notifier_.reset();
     sizingTimer_.reset();
-    sizing_.clear();
+    freshUntil_.clear();
     questions_.clear();
     if (connection_ != nullptr) {
         xcb_disconnect(connection_);
@@ -162,7 +162,7 @@ bool X11Windows::connect() {
     }
     takeAnswers(true);
     (void)table_.takeChanged();  // what was there before is no change
-    for (const WindowId id : table_.takeSizingStarted()) {
+    for (const WindowId id : table_.takeFresh()) {
         table_.stopSizing(id, false);  // shown before: sized long ago
     }
     (void)table_.takeChanged();
@@ -313,19 +313,19 @@ void X11Windows::settle() {
 
 void X11Windows::followSizing() {
     const auto now = Clock::now();
-    for (const WindowId id : table_.takeSizingStarted()) {
+    for (const WindowId id : table_.takeFresh()) {
         // A window shown again waits afresh.
-        std::erase_if(sizing_, [id](const auto& waiting) { return waiting.first == id; });
-        sizing_.emplace_back(id, now + sizingLimit);
+        std::erase_if(freshUntil_, [id](const auto& waiting) { return waiting.first == id; });
+        freshUntil_.emplace_back(id, now + sizingLimit);
     }
     std::optional<Clock::time_point> next;
-    for (auto it = sizing_.begin(); it != sizing_.end();) {
+    for (auto it = freshUntil_.begin(); it != freshUntil_.end();) {
         const X11WindowTable::Window* window = table_.find(it->first);
         if (window == nullptr || !window->fresh) {
-            it = sizing_.erase(it);
+            it = freshUntil_.erase(it);
         } else if (it->second <= now) {
             table_.stopSizing(it->first, true);
-            it = sizing_.erase(it);
+            it = freshUntil_.erase(it);
         } else {
             // Only a banner held back needs a wake-up; the time of the others ends at the
             // next look, before the events that came meanwhile are taken in.

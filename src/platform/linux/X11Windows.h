@@ -89,7 +89,7 @@ class X11Windows {
     std::vector<Question> questions_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> sizingTimer_;
-    std::vector<std::pair<WindowId, std::chrono::steady_clock::time_point>> sizing_;
+    std::vector<std::pair<WindowId, std::chrono::steady_clock::time_point>> freshUntil_;
     ChangeHandler changeHandler_;
 };
 

@@ -37,7 +37,7 @@ X11WindowTable sizedBeforeMap() {
         table.destroyed(id++);
     }
     (void)table.takeChanged();
-    (void)table.takeSizingStarted();
+    (void)table.takeFresh();
     return table;
 }
 
@@ -171,7 +171,7 @@ TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt)
     table.created(1, Rect::make(0, 0, 400, 92), true);
     table.learned(1, daemon, Type::notification);
     table.mapped(1, true);
-    EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{1});
+    EXPECT_EQ(table.takeFresh(), std::vector<X11WindowTable::WindowId>{1});
     table.configured(1, Rect::make(1034, 6, 400, 92), true);
     EXPECT_TRUE(table.bannersOf(daemon).empty());
     EXPECT_TRUE(table.takeChanged().empty());
@@ -186,7 +186,7 @@ TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt)
     table.created(2, Rect::make(0, 0, 400, 92), true);
     table.learned(2, daemon, Type::notification);
     table.mapped(2, true);
-    EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{2});
+    EXPECT_EQ(table.takeFresh(), std::vector<X11WindowTable::WindowId>{2});
     table.unmapped(2);
     EXPECT_TRUE(table.takeChanged().empty());
     EXPECT_FALSE(table.find(2)->sizing);
@@ -194,7 +194,7 @@ TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt)
     // A banner that was not resized in time shows as it stands, and the daemon's next banner
     // counts from its map.
     table.mapped(2, true);
-    EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{2});
+    EXPECT_EQ(table.takeFresh(), std::vector<X11WindowTable::WindowId>{2});
     table.stopSizing(2, true);
     table.configured(1, Rect::make(1034, 98, 400, 86), true);  // and a re-stack
     EXPECT_TRUE(table.mayContinue());
@@ -205,7 +205,7 @@ TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt)
     table.mapped(3, true);
     EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1, 2, 3}));
     // Resized all the same while fresh: the daemon's next banner waits again.
-    EXPECT_EQ(table.takeSizingStarted(), std::vector<X11WindowTable::WindowId>{3});
+    EXPECT_EQ(table.takeFresh(), std::vector<X11WindowTable::WindowId>{3});
     table.configured(3, Rect::make(0, 0, 400, 120), true);
     EXPECT_TRUE(table.expectsSizing(daemon));
     table.created(5, Rect::make(0, 0, 400, 92), true);
