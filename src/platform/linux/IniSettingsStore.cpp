@@ -87,7 +87,6 @@ void IniSettingsStore::setValue(std::string_view key, const QVariant& value, boo
     }
     unsaved_.insert(keyOf(key), value);
     if (changedAt - firstUnsaved_ >= saveLimit) {
-        saveTimer_.stop();
         save();  // changes that never pause are saved now and then all the same
         return;
     }

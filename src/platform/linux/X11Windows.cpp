@@ -161,11 +161,10 @@ bool X11Windows::connect() {
         askProperties(a.window);
     }
     takeAnswers(true);
-    (void)table_.takeChanged();  // what was there before is no change
     for (const WindowId id : table_.takeFresh()) {
         table_.stopSizing(id, false);  // shown before: sized long ago
     }
-    (void)table_.takeChanged();
+    (void)table_.takeChanged();  // what was there before is no change
 
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
