@@ -36,6 +36,15 @@ bool framesBecome(ProcessId pid, const std::vector<Rect>& expected) {
     return waitUntil([&] { return sorted(daemonWindowFrames(pid)) == expected; });
 }
 
+// Reads the daemon's frames into `frames` and tells whether they held for a while: a daemon
+// may resize or re-stack a banner a moment after showing it.
+bool framesHold(ProcessId pid, std::vector<Rect>& frames) {
+    const auto before = sorted(daemonWindowFrames(pid));
+    pump(100ms);
+    frames = sorted(daemonWindowFrames(pid));
+    return frames == before;
+}
+
 std::vector<Rect> shifted(const std::vector<Rect>& frames, double dx, double dy) {
     std::vector<Rect> result;
     for (const Rect& frame : frames) {
@@ -54,14 +63,18 @@ class DaemonTest : public LinuxDesktopTest, public ::testing::WithParamInterface
   protected:
     void SetUp() override { ASSERT_TRUE(daemon.start()) << GetParam() << " did not start"; }
 
-    // Posts `count` banners and waits until the daemon shows them.
+    // Posts `count` banners and waits until the daemon shows them at their final size: a
+    // daemon may resize a banner after showing it (notification-daemon maps it 92 px high and
+    // fits it to its text a moment later), so the frames count once they hold for a while.
     std::vector<Rect> showBanners(std::size_t count, int expireMs = 20000) {
         for (std::size_t i = 0; i < count; ++i) {
             postBanner("Banner " + std::to_string(i + 1), "from the accessibility test", expireMs);
         }
         const std::size_t shown = bannersShownAtOnce(GetParam(), count);
-        EXPECT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == shown; }));
-        return sorted(daemonWindowFrames(daemon.pid()));
+        std::vector<Rect> frames;
+        EXPECT_TRUE(
+            waitUntil([&] { return framesHold(daemon.pid(), frames) && frames.size() == shown; }));
+        return frames;
     }
 
     // The host of the only screen, after the layer found the daemon's windows.
@@ -150,13 +163,11 @@ TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
     std::optional<Point> offset;
     ASSERT_TRUE(waitUntil(
         [&] {
-            const auto before = daemonWindowFrames(daemon.pid());
-            pump(50ms);
-            moved = daemonWindowFrames(daemon.pid());
+            const bool held = framesHold(daemon.pid(), moved);
             offset = readPosition(ax(), host);
             const auto banners = readElementArrayAttribute(ax(), host, ax::children);
-            return banners.size() == 1 && banners != firstBanner && moved.size() == 1 &&
-                   moved == before && moved[0].minY() > 250;
+            return held && banners.size() == 1 && banners != firstBanner && moved.size() == 1 &&
+                   moved[0].minY() > 250;
         },
         10s))
         << "the banner stayed at " << (moved.empty() ? 0 : moved[0].minY());
