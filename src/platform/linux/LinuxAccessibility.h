@@ -45,6 +45,10 @@ class LinuxAccessibility final : public Accessibility {
 
     // The display list changed: hosts follow the screens, before the engine hears of it.
     void setLayout(const ScreenLayout& layout);
+    // Whether a banner's height decides where the engine places it (it does unless the
+    // placement is along the top): then a new banner whose daemon resizes it once shown is
+    // not shown to the engine before that resize, so that it is placed once.
+    void setHeightsMatter(bool matter) { x11_.setHeightsMatter(matter); }
 
     // Whether the banners of the daemon with process id `pid` can be moved; unknown for a
     // daemon not seen yet.

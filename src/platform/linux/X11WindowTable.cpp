@@ -86,6 +86,8 @@ void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRed
             w.fresh = false;
             w.sizing = false;
             sizesAfterMap_[*w.pid] = true;
+        } else if (w.sizing && !own && !heightsMatter_ && frame.origin != w.frame.origin) {
+            w.sizing = false;  // in its place; a resize keeps it there
         }
         w.frame = frame;
         w.overrideRedirect = overrideRedirect;
@@ -180,6 +182,10 @@ std::vector<X11WindowTable::WindowId> X11WindowTable::takeFresh() {
     std::vector<WindowId> result;
     result.swap(fresh_);
     return result;
+}
+
+void X11WindowTable::stopWaiting(WindowId id) {
+    change(id, false, [](Window& w) { w.sizing = false; });
 }
 
 void X11WindowTable::stopSizing(WindowId id, bool timedOut) {

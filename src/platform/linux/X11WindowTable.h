@@ -29,6 +29,13 @@ namespace quillmoor::linuxdesktop {
 // the wait is over. Whether a daemon does it is learned from its last banner (each new banner
 // is fresh until the caller says its time is over); a daemon not seen yet is expected to, so
 // that its first banner lands in one move as well.
+//
+// The wait is only worth it where a banner's height decides where it goes. Placed along the
+// top of the screen, a banner keeps its place when its daemon resizes it keeping its top
+// edge, so while heights do not matter (setHeightsMatter) a new banner waits only until its
+// owner first moves or resizes it: notification-daemon maps a banner at the screen's origin
+// and puts it in its place a moment later. The resize then only teaches whether the daemon
+// does it.
 class X11WindowTable {
   public:
     using WindowId = std::uint32_t;
@@ -92,11 +99,18 @@ class X11WindowTable {
     // The windows that became fresh banners (waiting for their owner's resize or not) since
     // the last call.
     std::vector<WindowId> takeFresh();
+    // Window `id` waited long enough for its owner to resize it: a banner as it stands, though
+    // a resize by its owner while it is fresh still counts as its sizing.
+    void stopWaiting(WindowId id);
     // Window `id` is fresh no more: a banner as it stands. `timedOut`: its owner did not resize
     // it in time, so its banners are taken to be sized before they are mapped from now on.
     void stopSizing(WindowId id, bool timedOut);
     // Whether a new banner of process `pid` is expected to be resized once mapped.
     bool expectsSizing(ProcessId pid) const;
+    // Whether a banner's height decides where it is placed, so that a new banner expected to
+    // be resized waits for that, not only for its owner to put it in its place. True until
+    // told otherwise.
+    void setHeightsMatter(bool matter) { heightsMatter_ = matter; }
 
     // Processes whose banner windows changed (came, went, moved, were resized or restacked)
     // since the last call.
@@ -123,6 +137,7 @@ class X11WindowTable {
     bool mayContinue_ = false;
     std::vector<WindowId> fresh_;
     std::map<ProcessId, bool> sizesAfterMap_;  // learned from each daemon's last banner
+    bool heightsMatter_ = true;
 };
 
 }  // namespace quillmoor::linuxdesktop

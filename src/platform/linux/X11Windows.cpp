@@ -37,10 +37,12 @@ constexpr double matchTolerance = 4;
 constexpr std::chrono::microseconds settleQuiet{500};
 // ...but never longer than this in all.
 constexpr std::chrono::milliseconds settleLimit{4};
-// How long a new banner waits for its daemon to size it, and how long after its map a resize
-// is its sizing (X11WindowTable): notification-daemon resizes its banners 2-5 ms after mapping
-// them.
+// How long a new banner waits for its daemon to size it (X11WindowTable): notification-daemon
+// resizes its banners 2-5 ms after mapping them...
 constexpr std::chrono::milliseconds sizingLimit{6};
+// ...and how long after its map a resize is its sizing all the same, which teaches that the
+// daemon's next banner should wait for it: on a busy machine it comes late now and then.
+constexpr std::chrono::milliseconds sizingLearnLimit{50};
 // At most this many window types of one window are read.
 constexpr std::uint32_t maxTypes = 16;
 
@@ -73,7 +75,7 @@ X11Windows::~X11Windows() {
 void X11Windows::disconnect() {
     notifier_.reset();
     sizingTimer_.reset();
-    freshUntil_.clear();
+    freshSince_.clear();
     questions_.clear();
     if (connection_ != nullptr) {
         xcb_disconnect(connection_);
@@ -314,22 +316,25 @@ void X11Windows::followSizing() {
     const auto now = Clock::now();
     for (const WindowId id : table_.takeFresh()) {
         // A window shown again waits afresh.
-        std::erase_if(freshUntil_, [id](const auto& waiting) { return waiting.first == id; });
-        freshUntil_.emplace_back(id, now + sizingLimit);
+        std::erase_if(freshSince_, [id](const auto& waiting) { return waiting.first == id; });
+        freshSince_.emplace_back(id, now);
     }
     std::optional<Clock::time_point> next;
-    for (auto it = freshUntil_.begin(); it != freshUntil_.end();) {
+    for (auto it = freshSince_.begin(); it != freshSince_.end();) {
         const X11WindowTable::Window* window = table_.find(it->first);
+        const auto heldUntil = it->second + sizingLimit;
         if (window == nullptr || !window->fresh) {
-            it = freshUntil_.erase(it);
-        } else if (it->second <= now) {
+            it = freshSince_.erase(it);
+        } else if (it->second + sizingLearnLimit <= now) {
             table_.stopSizing(it->first, true);
-            it = freshUntil_.erase(it);
+            it = freshSince_.erase(it);
         } else {
-            // Only a banner held back needs a wake-up; the time of the others ends at the
-            // next look, before the events that came meanwhile are taken in.
-            if (window->sizing) {
-                next = next ? std::min(*next, it->second) : it->second;
+            if (window->sizing && heldUntil <= now) {
+                table_.stopWaiting(it->first);
+            } else if (window->sizing) {
+                // Only a banner held back needs a wake-up; the time of the others ends at the
+                // next look, before the events that came meanwhile are taken in.
+                next = next ? std::min(*next, heldUntil) : heldUntil;
             }
             ++it;
         }

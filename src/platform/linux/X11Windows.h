@@ -62,6 +62,8 @@ class X11Windows {
     bool move(ProcessId pid, const Rect& frame, Point to);
     // Waits until the X server has applied every move sent so far.
     void sync();
+    // Whether a banner's height decides where it is placed (X11WindowTable::setHeightsMatter).
+    void setHeightsMatter(bool matter) { table_.setHeightsMatter(matter); }
 
   private:
     bool connect();
@@ -89,7 +91,7 @@ class X11Windows {
     std::vector<Question> questions_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> sizingTimer_;
-    std::vector<std::pair<WindowId, std::chrono::steady_clock::time_point>> freshUntil_;
+    std::vector<std::pair<WindowId, std::chrono::steady_clock::time_point>> freshSince_;
     ChangeHandler changeHandler_;
 };
 

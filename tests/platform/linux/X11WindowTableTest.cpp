@@ -223,5 +223,52 @@ TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt)
     EXPECT_TRUE(table.expectsSizing(other));
 }
 
+TEST(X11WindowTable, WhileHeightsDoNotMatterANewBannerWaitsOnlyUntilItsDaemonPutsItInPlace) {
+    X11WindowTable table;
+    table.setHeightsMatter(false);
+    table.created(1, Rect::make(0, 0, 400, 92), true);
+    table.learned(1, daemon, Type::notification);
+    table.mapped(1, true);
+    EXPECT_TRUE(table.bannersOf(daemon).empty());  // still where it was made
+    EXPECT_EQ(table.takeFresh(), std::vector<X11WindowTable::WindowId>{1});
+    table.configured(1, Rect::make(1034, 6, 400, 92), true);
+    EXPECT_FALSE(table.mayContinue());
+    EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
+    EXPECT_EQ(bannerIds(table, daemon), std::vector<X11WindowTable::WindowId>{1});
+
+    // Placed by this program, then sized by the daemon: news, and the daemon is known to size
+    // its banners after the map.
+    table.moving(1, Point{520, 6});
+    table.configured(1, Rect::make(520, 6, 400, 92), true);
+    table.configured(1, Rect::make(520, 6, 400, 86), true);
+    EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
+    EXPECT_FALSE(table.find(1)->fresh);
+    EXPECT_TRUE(table.expectsSizing(daemon));
+
+    // Once heights matter again, a new banner waits for its sizing, also past its owner's move.
+    table.setHeightsMatter(true);
+    table.created(2, Rect::make(0, 0, 400, 92), true);
+    table.learned(2, daemon, Type::notification);
+    table.mapped(2, true);
+    table.configured(2, Rect::make(1034, 6, 400, 92), true);
+    EXPECT_EQ(bannerIds(table, daemon), std::vector<X11WindowTable::WindowId>{1});
+    table.configured(2, Rect::make(1034, 6, 400, 103), true);
+    EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1, 2}));
+
+    // One that waited long enough shows as it stands, fresh still: a late resize is news, and
+    // its sizing.
+    table.created(3, Rect::make(0, 0, 400, 92), true);
+    table.learned(3, daemon, Type::notification);
+    table.mapped(3, true);
+    (void)table.takeChanged();
+    table.stopWaiting(3);
+    EXPECT_FALSE(table.mayContinue());
+    EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
+    EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1, 2, 3}));
+    table.configured(3, Rect::make(0, 0, 400, 86), true);
+    EXPECT_EQ(table.takeChanged(), std::set<ProcessId>{daemon});
+    EXPECT_FALSE(table.find(3)->fresh);
+}
+
 }  // namespace
 }  // namespace quillmoor::linuxdesktop
