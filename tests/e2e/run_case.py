@@ -18,6 +18,7 @@ from desktop_session import (ONE_AT_A_TIME, CaseFailure, Daemon, Quillmoor, Tray
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
 import desktop_cases
 import instance_cases
+import window_cases
 from tray_icons import case_tray_icons
 from status_cases import CASES as STATUS_CASES
 
@@ -277,6 +278,7 @@ CASES = {
     "refused": case_refused,
     "shell_drawn": case_shell_drawn,
     **desktop_cases.CASES,
+    **window_cases.CASES,
 }
 
 

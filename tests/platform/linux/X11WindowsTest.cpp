@@ -1,0 +1,122 @@
+// Which windows the X server's view takes for a process's banners, against windows a hostile
+// client makes on a real X server: only windows their owner made, typed first as
+// notifications, of a banner's size.
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DesktopFixture.h"
+#include "platform/linux/X11Windows.h"
+
+namespace quillmoor::linuxdesktop::testing {
+namespace {
+
+// A client of its own that makes override-redirect windows with whatever properties it likes.
+class WindowMaker {
+  public:
+    WindowMaker() : connection_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    ~WindowMaker() { xcb_disconnect(connection_); }
+    WindowMaker(const WindowMaker&) = delete;
+    WindowMaker& operator=(const WindowMaker&) = delete;
+
+    bool ok() const { return xcb_connection_has_error(connection_) == 0; }
+
+    // Maps an override-redirect window with `_NET_WM_PID` set to `claimedPid` (none when 0)
+    // and the types named, in that order.
+    std::uint32_t show(const Rect& frame, std::uint32_t claimedPid,
+                       const std::vector<std::string_view>& types) {
+        const std::uint32_t window = xcb_generate_id(connection_);
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(
+            connection_, XCB_COPY_FROM_PARENT, window, root_,
+            static_cast<std::int16_t>(frame.minX()), static_cast<std::int16_t>(frame.minY()),
+            static_cast<std::uint16_t>(frame.width()), static_cast<std::uint16_t>(frame.height()),
+            0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+            &overrideRedirect);
+        if (claimedPid != 0) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"),
+                                XCB_ATOM_CARDINAL, 32, 1, &claimedPid);
+        }
+        std::vector<std::uint32_t> atoms;
+        for (const std::string_view type : types) {
+            atoms.push_back(atom(type));
+        }
+        if (!atoms.empty()) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window,
+                                atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
+                                static_cast<std::uint32_t>(atoms.size()), atoms.data());
+        }
+        xcb_map_window(connection_, window);
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        return window;
+    }
+
+  private:
+    std::uint32_t atom(std::string_view name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+            nullptr);
+        const std::uint32_t result = reply != nullptr ? reply->atom : 0;
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t* connection_;
+    std::uint32_t root_ = 0;
+};
+
+constexpr std::string_view notification = "_NET_WM_WINDOW_TYPE_NOTIFICATION";
+
+std::vector<X11Windows::WindowId> bannerIds(const X11Windows& x11, ProcessId pid) {
+    std::vector<X11Windows::WindowId> ids;
+    for (const auto& window : x11.bannersOf(pid)) {
+        ids.push_back(window.id);
+    }
+    return ids;
+}
+
+TEST(X11WindowsTest, OnlyWindowsTheirOwnerMadeAsNotificationsOfABannersSizeAreItsBanners) {
+    X11Windows x11;
+    ASSERT_TRUE(x11.watch());
+    WindowMaker maker;
+    ASSERT_TRUE(maker.ok());
+    // The windows' maker is this process; the process they claim is another.
+    const auto self = static_cast<ProcessId>(getpid());
+    constexpr ProcessId claimed = 4242;
+
+    const auto banner = maker.show(Rect::make(1000, 16, 400, 90), 0, {notification});
+    const auto claiming = maker.show(Rect::make(1000, 116, 400, 90), claimed, {notification});
+    const std::vector<X11Windows::WindowId> notBanners = {
+        maker.show(Rect::make(700, 500, 400, 90), claimed, {}),   // untyped
+        maker.show(Rect::make(700, 600, 400, 90), 0, {}),         // untyped, its own
+        maker.show(Rect::make(10, 10, 2, 2), 0, {notification}),  // a 2x2 helper
+        maker.show(Rect::make(10, 10, 300, 12), 0, {notification}),
+        // A menu that also calls itself a notification is a menu.
+        maker.show(Rect::make(300, 300, 338, 120), 0,
+                   {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", notification}),
+    };
+    // Until the X server's view took in all of them, the last made last, and the wait of new
+    // banners for their owner's sizing (a process not seen before is expected to size them
+    // once shown) has ended for all of them at once.
+    ASSERT_TRUE(waitUntil([&] {
+        x11.poll();
+        return x11.knows(notBanners.back()) && x11.bannersOf(self).size() >= 2;
+    }));
+
+    EXPECT_EQ(bannerIds(x11, self), (std::vector<X11Windows::WindowId>{banner, claiming}));
+    EXPECT_TRUE(bannerIds(x11, claimed).empty()) << "a claimed _NET_WM_PID made it a banner";
+    for (const auto id : notBanners) {
+        EXPECT_TRUE(x11.knows(id));
+    }
+}
+
+}  // namespace
+}  // namespace quillmoor::linuxdesktop::testing
