@@ -4,9 +4,12 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "DesktopFixture.h"
@@ -56,6 +59,15 @@ class WindowMaker {
         std::free(
             xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
         return window;
+    }
+
+    // Moves a window, without waiting for the X server.
+    void move(std::uint32_t window, Point to) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(to.x),
+                                        static_cast<std::uint32_t>(to.y)};
+        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             values);
+        xcb_flush(connection_);
     }
 
   private:
@@ -116,6 +128,64 @@ TEST(X11WindowsTest, OnlyWindowsTheirOwnerMadeAsNotificationsOfABannersSizeAreIt
     for (const auto id : notBanners) {
         EXPECT_TRUE(x11.knows(id));
     }
+}
+
+// A process not seen before is expected to size a new banner once it is shown, as
+// notification-daemon does 2-5 ms after the map: the banner is held back for that, 6 ms at the
+// most, so that it is placed once.
+TEST(X11WindowsTest, ANewBannerOfAnUnknownProcessWaitsForItsSizingButNotForLong) {
+    using Clock = std::chrono::steady_clock;
+    X11Windows x11;
+    ASSERT_TRUE(x11.watch());
+    WindowMaker maker;
+    const auto self = static_cast<ProcessId>(getpid());
+    const auto banner = maker.show(Rect::make(1000, 16, 400, 90), 0, {notification});
+    ASSERT_TRUE(waitUntil([&] {
+        x11.poll();
+        return x11.knows(banner);
+    }));
+    const auto seen = Clock::now();
+    EXPECT_TRUE(x11.bannersOf(self).empty()) << "not held back for its sizing";
+    ASSERT_TRUE(waitUntil([&] { return !x11.bannersOf(self).empty(); }, 10s))
+        << "held back for good";
+    EXPECT_GE(Clock::now() - seen, 5ms);
+}
+
+// A daemon that keeps moving its banners keeps the X server's socket busy: each look waits
+// only a few milliseconds for the socket to fall quiet, so the changes reach the mover while
+// it goes on.
+TEST(X11WindowsTest, ALookAtTheXServerEndsWhileAnotherClientKeepsMovingABanner) {
+    using Clock = std::chrono::steady_clock;
+    X11Windows x11;
+    ASSERT_TRUE(x11.watch());
+    WindowMaker maker;
+    const auto self = static_cast<ProcessId>(getpid());
+    const auto banner = maker.show(Rect::make(1000, 16, 400, 90), 0, {notification});
+    ASSERT_TRUE(waitUntil([&] {
+        x11.poll();
+        return !x11.bannersOf(self).empty();
+    }));
+
+    std::atomic<bool> stop = false;
+    std::thread mover([&] {
+        WindowMaker other;
+        for (int i = 0; !stop; ++i) {
+            other.move(banner, Point{1000.0 - (i % 50), 16});
+        }
+    });
+    Clock::duration longest{};
+    const auto until = Clock::now() + 500ms;
+    int looks = 0;
+    while (Clock::now() < until) {
+        const auto start = Clock::now();
+        x11.poll();
+        longest = std::max(longest, Clock::now() - start);
+        ++looks;
+    }
+    stop = true;
+    mover.join();
+    EXPECT_LT(longest, 200ms) << "one look lasted as long as the other client moved";
+    EXPECT_GT(looks, 2);
 }
 
 }  // namespace
