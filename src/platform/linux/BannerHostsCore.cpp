@@ -119,10 +119,13 @@ std::string BannerHostsCore::hostFor(const Rect& rect) const {
     return index ? hosts_[*index].key : std::string();
 }
 
-bool BannerHostsCore::onAScreen(const Rect& frame) const {
-    return std::any_of(
-        layout_.screens().begin(), layout_.screens().end(),
-        [&](const RootScreen& s) { return intersectionArea(s.geometry, frame) > 0; });
+bool BannerHostsCore::insideAScreen(const Rect& frame) const {
+    return std::any_of(layout_.screens().begin(), layout_.screens().end(),
+                       [&](const RootScreen& s) {
+                           const Rect& g = s.geometry;
+                           return frame.minX() > g.minX() - 1 && frame.minY() > g.minY() - 1 &&
+                                  frame.maxX() < g.maxX() + 1 && frame.maxY() < g.maxY() + 1;
+                       });
 }
 
 bool BannerHostsCore::coversScreen(const Rect& frame) const {
@@ -230,7 +233,7 @@ void BannerHostsCore::add(const Window& window, Changes& changes) {
     banner.key = window.key;
     banner.natural = banner.current = window.frame.origin;
     banner.size = window.frame.size;
-    if (window.displacedFrom && onAScreen(Rect{*window.displacedFrom, banner.size})) {
+    if (window.displacedFrom && insideAScreen(Rect{*window.displacedFrom, banner.size})) {
         banner.natural = *window.displacedFrom;
     }
     banner.host = hostFor(Rect{banner.natural, banner.size});
@@ -245,9 +248,13 @@ void BannerHostsCore::add(const Window& window, Changes& changes) {
     if (const Host* owner = host(banner.host); owner != nullptr && !isOrigin(owner->offset)) {
         const auto own = unionOf(banner.host, &Banner::natural);
         const auto placed = unionOf(banner.host, &Banner::current);
-        if (own && placed && gapBetween(window.frame, *placed) < gapBetween(window.frame, *own)) {
+        const Point beside = minus(window.frame.origin, owner->offset);
+        if (own && placed && gapBetween(window.frame, *placed) < gapBetween(window.frame, *own) &&
+            insideAScreen(Rect{beside, banner.size})) {
             // Opened beside the moved stack: the daemon placed it from where its windows are.
-            banner.natural = minus(window.frame.origin, owner->offset);
+            // A daemon puts its banners inside a screen, so a place outside every screen is
+            // not where this one came from.
+            banner.natural = beside;
         }
     }
     if (!banner.host.empty()) {

@@ -153,7 +153,8 @@ class BannerHostsCore {
     Host* findHost(const std::string& key);
     std::string hostFor(const Rect& rect) const;
     bool coversScreen(const Rect& frame) const;
-    bool onAScreen(const Rect& frame) const;
+    // Whether the rect lies within some screen (to a pixel): where a daemon puts banners.
+    bool insideAScreen(const Rect& frame) const;
     void add(const Window& window, Changes& changes);
     void update(Banner& banner, const Window& window, Clock::time_point now, Changes& changes);
     void rehost(Banner& banner, Changes& changes);

@@ -258,6 +258,18 @@ const std::vector<Case> cases =
                                {"e", {12, 776}}})},
          bottomLeft},
 
+        // A banner that opened near the moved stack but would, less the offset, stand off the
+        // screen was not put there from the moved windows: it is at the daemon's place, and
+        // goes nowhere off the screen when the stack goes back.
+        {"a banner beside the moved stack is the daemon's own where the other reading is off "
+         "the screen",
+         {wide},
+         {reads({window("a", 1353, 16, 71, 62)}), moves({-668, 403}, {{"a", {685, 419}}}),
+          reads({window("a", 685, 419, 71, 62), window("b", 700, 500, 469, 113)},
+                {{"a", {1011, 152}}, {"b", {358, 636}}}),
+          moves({0, 0}, {{"a", {1353, 16}}, {"b", {700, 500}}})},
+         center},
+
         {"a record of a displacement that points off every screen is no place of the daemon's",
          {wide},
          {reads({displaced("a", 300, 300, 368, 62, {5000, 5000})}),
