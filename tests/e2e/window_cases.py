@@ -193,7 +193,52 @@ def case_killed(name, binary):
     say("  SIGTERM: all five back at the daemon's own places")
 
 
+def case_own_banners(name, binary):
+    """Without a status area Quillmoor speaks by banners of its own ("no icon on this
+    desktop", and "already running" when started again); at centre, those and three more
+    form one stack with the daemon's others, and all go back to the daemon's own places at
+    quit, inside the screen."""
+    daemon = Daemon(name).start()
+    app = Quillmoor(binary, None, placement="center")
+    check(wait_until(lambda: daemon.frames(), 15), "Quillmoor said nothing by a banner")
+    bus = dbus.SessionBus()
+    bus.get_object("app.vellacott.Quillmoor", "/app/vellacott/Quillmoor").Activate(
+        dbus_interface="app.vellacott.Quillmoor1", timeout=10)
+    check(wait_until(lambda: len(daemon.frames()) == 2, 15),
+          f"Quillmoor's banners: {daemon.frames()}")
+    for i in range(3):
+        post(f"Among Quillmoor's own {i + 1}", "one stack with them")
+        time.sleep(0.4)  # the pace of the banners, not a wait for anything
+
+    def centred():
+        frames = daemon.frames()
+        if len(frames) != 5:
+            return False
+        whole = union(frames)
+        return (near((whole[0] + whole[2] / 2, whole[1] + whole[3] / 2),
+                     (SCREEN[2] / 2, SCREEN[3] / 2))
+                and whole[2] == max(f[2] for f in frames)
+                and all(inside(f, SCREEN) for f in frames)
+                and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
+                and frames)
+
+    frames = wait_until(centred, 10)
+    check(frames, f"the five banners are at {daemon.frames()}, not one stack at the centre")
+    say(f"  five banners, two of them Quillmoor's, one stack: {union(frames)}")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    right = SCREEN[2] - 16  # xfce4-notifyd's own right margin
+
+    def back():
+        frames = daemon.frames()
+        return (len(frames) == 5 and all(f[0] + f[2] == right for f in frames)
+                and all(inside(f, SCREEN) for f in frames) and frames)
+
+    check(wait_until(back, 10), f"SIGTERM left the banners at {daemon.frames()}")
+    say("  SIGTERM: all five back at the daemon's own places")
+
+
 CASES = {
+    "own_banners": case_own_banners,
     "killed": case_killed,
     "impostors": case_impostors,
     "flood": case_flood,
