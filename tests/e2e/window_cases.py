@@ -29,6 +29,22 @@ def one_stack_at_bottom_left(frames):
             and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:]))
 
 
+def centred_apart(frames, screen):
+    """Banners whose union is centred on the screen, all inside it, no two overlapping."""
+    whole = union(frames)
+    return (near((whole[0] + whole[2] / 2, whole[1] + whole[3] / 2), (screen[2] / 2, screen[3] / 2))
+            and all(inside(f, screen) for f in frames)
+            and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:]))
+
+
+def at_bottom_left(daemon, count):
+    """A condition: the daemon shows `count` banners, as one stack at bottom left."""
+    def ok():
+        frames = daemon.frames()
+        return len(frames) == count and one_stack_at_bottom_left(frames) and frames
+    return ok
+
+
 class Impostors:
     """A client of its own that shows override-redirect windows claiming to be the daemon's
     banners in every way a window can claim it."""
@@ -81,16 +97,8 @@ def case_impostors(name, binary):
     app = Quillmoor(binary, tray, placement="bottomLeft")
     check(app.wait_for_status(f"Watching {name}"), f"status {app.status()!r}")
 
-    def placed(count):
-        def ok():
-            frames = daemon.frames()
-            if len(frames) != count:
-                return False
-            return one_stack_at_bottom_left(frames) and frames
-        return ok
-
     post("Impostors", "the real banner among windows that pose as banners")
-    frames = wait_until(placed(1), 10)
+    frames = wait_until(at_bottom_left(daemon, 1), 10)
     check(frames, f"the daemon's banner is at {daemon.frames()}, not at bottom left")
     check(impostors.frames() == before, f"impostors moved: {impostors.frames()} from {before}")
     say(f"  the banner landed at {frames[0][:2]}; impostors untouched")
@@ -100,7 +108,7 @@ def case_impostors(name, binary):
     impostors.move("claims pid and type", 710, 310)
     moved = dict(before, **{"claims pid and type": (710, 310, 300, 80)})
     post("Impostors 2", "a second real banner")
-    frames = wait_until(placed(2), 10)
+    frames = wait_until(at_bottom_left(daemon, 2), 10)
     check(frames, f"the stack is at {daemon.frames()}, not at bottom left")
     check(impostors.frames() == moved, f"impostors moved: {impostors.frames()} from {moved}")
     say(f"  a second banner joined the stack at {union(frames)}; the impostor that moved "
@@ -130,14 +138,8 @@ def case_flood(name, binary):
 
     def all_placed():
         frames = daemon.frames()
-        if len(frames) != 100:
-            return False
-        whole = union(frames)
-        apart = not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
-        # Left behind, a banner would stretch the union to the daemon's corner at the right.
-        return (near((whole[0] + whole[2] / 2, whole[1] + whole[3] / 2),
-                     (screen[2] / 2, screen[3] / 2))
-                and apart and all(inside(f, screen) for f in frames) and frames)
+        # Left behind, a banner would take the union off the centre, to the daemon's corner.
+        return len(frames) == 100 and centred_apart(frames, screen) and frames
 
     frames = wait_until(all_placed, 30)
     check(frames, f"not every one of {len(daemon.frames())} banners was placed: "
@@ -158,16 +160,8 @@ def case_killed(name, binary):
     check(natural, f"the daemon showed {daemon.frames()}")
     right_edge = natural[0][0] + natural[0][2]
 
-    def at_bottom_left(count):
-        def ok():
-            frames = daemon.frames()
-            if len(frames) != count:
-                return False
-            return one_stack_at_bottom_left(frames) and frames
-        return ok
-
     app = Quillmoor(binary, tray, placement="bottomLeft")
-    check(wait_until(at_bottom_left(3), 10), f"not placed: {daemon.frames()}")
+    check(wait_until(at_bottom_left(daemon, 3), 10), f"not placed: {daemon.frames()}")
     app.process.send_signal(signal.SIGKILL)
     app.process.wait(10)
     displaced = daemon.frames()
@@ -177,7 +171,7 @@ def case_killed(name, binary):
     check(app.wait_for_status(f"Watching {name}"), f"status {app.status()!r}")
     for i in range(2):
         post(f"After the kill {i + 1}", "joins the banners the killed run left")
-    frames = wait_until(at_bottom_left(5), 10)
+    frames = wait_until(at_bottom_left(daemon, 5), 10)
     check(frames, f"the five banners are at {daemon.frames()}, not one stack at bottom left")
     say(f"  the next run placed all five as one stack: {union(frames)}")
 
@@ -212,15 +206,8 @@ def case_own_banners(name, binary):
 
     def centred():
         frames = daemon.frames()
-        if len(frames) != 5:
-            return False
-        whole = union(frames)
-        return (near((whole[0] + whole[2] / 2, whole[1] + whole[3] / 2),
-                     (SCREEN[2] / 2, SCREEN[3] / 2))
-                and whole[2] == max(f[2] for f in frames)
-                and all(inside(f, SCREEN) for f in frames)
-                and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
-                and frames)
+        return (len(frames) == 5 and centred_apart(frames, SCREEN)
+                and union(frames)[2] == max(f[2] for f in frames) and frames)
 
     frames = wait_until(centred, 10)
     check(frames, f"the five banners are at {daemon.frames()}, not one stack at the centre")

@@ -87,6 +87,27 @@ class WindowMaker {
 
 constexpr std::string_view notification = "_NET_WM_WINDOW_TYPE_NOTIFICATION";
 
+// A watch of the X server and a client that shows one banner of this process's on it,
+// seen by the watch.
+struct OneBanner {
+    X11Windows x11;
+    WindowMaker maker;
+    ProcessId self = static_cast<ProcessId>(getpid());
+    std::uint32_t banner = 0;
+
+    // False when the X server could not be watched or the banner was never seen.
+    bool show() {
+        if (!x11.watch()) {
+            return false;
+        }
+        banner = maker.show(Rect::make(1000, 16, 400, 90), 0, {notification});
+        return waitUntil([&] {
+            x11.poll();
+            return x11.knows(banner);
+        });
+    }
+};
+
 std::vector<X11Windows::WindowId> bannerIds(const X11Windows& x11, ProcessId pid) {
     std::vector<X11Windows::WindowId> ids;
     for (const auto& window : x11.bannersOf(pid)) {
@@ -135,18 +156,11 @@ TEST(X11WindowsTest, OnlyWindowsTheirOwnerMadeAsNotificationsOfABannersSizeAreIt
 // most, so that it is placed once.
 TEST(X11WindowsTest, ANewBannerOfAnUnknownProcessWaitsForItsSizingButNotForLong) {
     using Clock = std::chrono::steady_clock;
-    X11Windows x11;
-    ASSERT_TRUE(x11.watch());
-    WindowMaker maker;
-    const auto self = static_cast<ProcessId>(getpid());
-    const auto banner = maker.show(Rect::make(1000, 16, 400, 90), 0, {notification});
-    ASSERT_TRUE(waitUntil([&] {
-        x11.poll();
-        return x11.knows(banner);
-    }));
+    OneBanner one;
+    ASSERT_TRUE(one.show());
     const auto seen = Clock::now();
-    EXPECT_TRUE(x11.bannersOf(self).empty()) << "not held back for its sizing";
-    ASSERT_TRUE(waitUntil([&] { return !x11.bannersOf(self).empty(); }, 10s))
+    EXPECT_TRUE(one.x11.bannersOf(one.self).empty()) << "not held back for its sizing";
+    ASSERT_TRUE(waitUntil([&] { return !one.x11.bannersOf(one.self).empty(); }, 10s))
         << "held back for good";
     EXPECT_GE(Clock::now() - seen, 5ms);
 }
@@ -156,14 +170,13 @@ TEST(X11WindowsTest, ANewBannerOfAnUnknownProcessWaitsForItsSizingButNotForLong)
 // it goes on.
 TEST(X11WindowsTest, ALookAtTheXServerEndsWhileAnotherClientKeepsMovingABanner) {
     using Clock = std::chrono::steady_clock;
-    X11Windows x11;
-    ASSERT_TRUE(x11.watch());
-    WindowMaker maker;
-    const auto self = static_cast<ProcessId>(getpid());
-    const auto banner = maker.show(Rect::make(1000, 16, 400, 90), 0, {notification});
+    OneBanner one;
+    ASSERT_TRUE(one.show());
+    X11Windows& x11 = one.x11;
+    const auto banner = one.banner;
     ASSERT_TRUE(waitUntil([&] {
         x11.poll();
-        return !x11.bannersOf(self).empty();
+        return !x11.bannersOf(one.self).empty();
     }));
 
     std::atomic<bool> stop = false;
