@@ -86,7 +86,7 @@ bool serverKnowsClients(xcb_connection_t* connection) {
                        (version->server_major == 1 && version->server_minor >= 2));
 }
 
-// The process id of the client that made window `window`, from the answer to a
+// The process id of the client that made a window, from the answer to its
 // QueryClientIds; none when the server does not know it (a client on another host).
 std::optional<ProcessId> clientPid(const xcb_res_query_client_ids_reply_t* reply) {
     for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem > 0;
