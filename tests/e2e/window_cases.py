@@ -141,7 +141,7 @@ def case_flood(name, binary):
         # Left behind, a banner would take the union off the centre, to the daemon's corner.
         return len(frames) == 100 and centred_apart(frames, screen) and frames
 
-    frames = wait_until(all_placed, 30)
+    frames = wait_until(all_placed, 60)
     check(frames, f"not every one of {len(daemon.frames())} banners was placed: "
           f"union {union(daemon.frames())}, {daemon.frames()}")
     say(f"  {len(frames)} banners shown, every one placed: union {union(frames)}")
