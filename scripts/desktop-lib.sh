@@ -135,6 +135,8 @@ dut_start_desktop() {
         return 1
     fi
     export DISPLAY=":$(tr -d '\n' <"$DUT_DIR/display")"
+    # Cases about losing the X server or the session bus end these processes themselves.
+    export QUILLMOOR_DESKTOP_X_PID="$dut_last_pid"
 
     if [ -n "$monitors" ]; then
         dut_set_monitors "$monitors"
@@ -151,6 +153,7 @@ dut_start_desktop() {
     done
     dut_start_bus session "$DUT_DIR/runtime" || return 1
     export DBUS_SESSION_BUS_ADDRESS="$dut_bus_address"
+    export QUILLMOOR_DESKTOP_SESSION_BUS_PID="$dut_last_pid"
     if [ "$systemBus" = private ]; then
         dut_start_bus system "$DUT_DIR/system" || return 1
         DBUS_SYSTEM_BUS_ADDRESS="$dut_bus_address"

@@ -227,10 +227,10 @@ class Quillmoor:
     """The application, started with its settings file written first; with a tray, once its
     icon is there."""
 
-    def __init__(self, binary, tray, placement="topCenter", debug_log=True):
+    def __init__(self, binary, tray, placement="topCenter", debug_log=True, stderr=None):
         write_settings(placement, debug_log)
         self.tray = tray
-        self.process = start([binary], stdout=subprocess.DEVNULL)
+        self.process = start([binary], stdout=subprocess.DEVNULL, stderr=stderr)
         self.item = tray and wait_until(lambda: tray.item_of(self.process.pid), 10)
         check(self.item or not tray, "Quillmoor's tray icon did not appear")
 
