@@ -134,22 +134,32 @@ def post(title, body="a banner from the end-to-end test", expire_ms=60000):
     return start(["notify-send", "-t", str(expire_ms), title, body])
 
 
-def banner_frames(pid):
-    """The daemon's showing windows with a size, as (x, y, width, height), top to bottom."""
+def showing_windows(pid):
+    """The daemon's showing windows on the accessibility bus, whatever their extents (a
+    Wayland client's read as nothing)."""
     Atspi.set_timeout(2000, 2000)
-    frames = []
+    windows = []
     for app in pyatspi.Registry.getDesktop(0):
         try:
             if app is None or app.get_process_id() != pid:
                 continue
-            for window in app:
-                if window is None or not window.getState().contains(pyatspi.STATE_SHOWING):
-                    continue
-                e = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                if e.width > 1 and e.height > 1:
-                    frames.append((e.x, e.y, e.width, e.height))
+            windows += [window for window in app if window is not None
+                        and window.getState().contains(pyatspi.STATE_SHOWING)]
         except Exception:  # an application that went away meanwhile
             continue
+    return windows
+
+
+def banner_frames(pid):
+    """The daemon's showing windows with a size, as (x, y, width, height), top to bottom."""
+    frames = []
+    for window in showing_windows(pid):
+        try:
+            e = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except Exception:  # a window that went away meanwhile
+            continue
+        if e.width > 1 and e.height > 1:
+            frames.append((e.x, e.y, e.width, e.height))
     return sorted(frames, key=lambda f: (f[1], f[0]))
 
 

@@ -7,7 +7,8 @@ log."""
 import os
 import subprocess
 
-from desktop_session import Daemon, Quillmoor, TrayHost, check, post, start, wait_until
+from desktop_session import (Daemon, Quillmoor, TrayHost, check, post, showing_windows, start,
+                             wait_until)
 from instance_cases import BusWatch
 
 SCREEN = (0, 0, 1440, 900)
@@ -24,13 +25,14 @@ def say(text):
     print(text, flush=True)
 
 
-def left_alone(app, daemon_pid, status, showing):
-    """Banners come and go for a while: the status stays, no move is tried, and the reason is
-    logged once. `showing()`, called before a banner is posted, gives the condition that the
-    banner is shown; the status is read after that, by a call Quillmoor answers after it."""
+def left_alone(app, daemon_pid, status, showing, expire_ms=2000):
+    """Banners come (and go, after `expire_ms`) for a while: the status stays, no move is
+    tried, and the reason is logged once. `showing()`, called before a banner is posted, gives
+    the condition that the banner is shown; the status is read after that, by a call Quillmoor
+    answers after it."""
     for i in range(3):
         shown = showing()
-        sender = post(f"Left alone {i + 1}", "where the daemon puts it", 2000)
+        sender = post(f"Left alone {i + 1}", "where the daemon puts it", expire_ms)
         check(wait_until(lambda: sender.poll() is not None and shown(), 15),
               f"banner {i + 1} was not shown")
         check(app.status() == status, f"status {app.status()!r} with banners shown")
@@ -120,11 +122,11 @@ def case_wayland(name, binary):
     check(app.wait_for_status(WAYLAND), f"status {app.status()!r}")
 
     def showing():
-        # Quillmoor hears of each banner window over the accessibility bus.
-        created = app.log().count("event AXWindowCreated")
-        return lambda: app.log().count("event AXWindowCreated") > created
+        # Its banners stay and stack up: one more window on the accessibility bus each.
+        before = len(showing_windows(daemon.pid))
+        return lambda: len(showing_windows(daemon.pid)) > before
 
-    left_alone(app, daemon.pid, WAYLAND, showing)
+    left_alone(app, daemon.pid, WAYLAND, showing, expire_ms=0)
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 
 
