@@ -184,6 +184,8 @@ def case_restart(name, binary):
         return len(frames) == 1 and near(frames[0][:2], landing("center", frames[0], SCREEN))
 
     check(wait_until(centred), f"the new daemon's banner is at {second.frames()}, not centred")
+    # Looked for on the accessibility bus as soon as it came, it was there.
+    check("left alone" not in app.log(), f"a daemon was left alone:\n{app.log()[-3000:]}")
     say(f"  daemon back: {watching(name)}, new banner centred")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 
