@@ -112,14 +112,15 @@ def case_stack(name, binary):
     daemon = Daemon(name).start()
     if name in ONE_AT_A_TIME:
         # It shows one banner at a time: the next one, shown when the first closes, must be
-        # moved as well.
+        # moved as well. Posted together, the first may never close (notification-daemon then
+        # kept it for 45 s and more): the second is posted once the first is shown.
         post("First", "closes soon", 2500)
-        post("Second", "shown after the first")
         natural = shown(daemon, 1)
-        app = Quillmoor(binary, tray, placement="bottomCenter")
-        lands(daemon, natural, "bottomCenter", SCREEN)
         # The second banner is a window of its own, shown once the first has closed.
         first = set(daemon.x_windows())
+        post("Second", "shown after the first")
+        app = Quillmoor(binary, tray, placement="bottomCenter")
+        lands(daemon, natural, "bottomCenter", SCREEN)
         check(wait_until(lambda: set(daemon.x_windows()) - first, 15),
               f"{name} showed no second banner: {daemon.x_windows()}")
         lands(daemon, shown(daemon, 1), "bottomCenter", SCREEN)
