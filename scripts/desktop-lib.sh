@@ -35,7 +35,9 @@ dut_suite_daemons() {
 dut_daemon_path() {
     local candidate
     case "$1" in
-    notification-daemon) candidate=/usr/lib/notification-daemon/notification-daemon ;;
+    notification-daemon | unbridged-notification-daemon)
+        candidate=/usr/lib/notification-daemon/notification-daemon
+        ;;
     xfce4-notifyd)
         for candidate in /usr/lib/*/xfce4/notifyd/xfce4-notifyd /usr/lib/xfce4/notifyd/xfce4-notifyd; do
             [ -x "$candidate" ] && break
@@ -79,6 +81,11 @@ dut_exec_daemon() {
         gsettings set org.cinnamon enabled-applets "[]"
         gsettings set org.cinnamon.desktop.notifications notification-duration 60
         exec "$path" --replace 2>>"${QUILLMOOR_DESKTOP_DIR:-$DUT_DIR}/cinnamon.log"
+        ;;
+    unbridged-notification-daemon)
+        # The same daemon, under its own name, kept off the accessibility bus by its
+        # environment: a known movable daemon whose banners cannot be seen.
+        export NO_AT_BRIDGE=1
         ;;
     renamed-lxqt-notificationd)
         # The same daemon under a process name no table knows ("qt-notifier"): its refusal
@@ -135,6 +142,8 @@ dut_start_desktop() {
         return 1
     fi
     export DISPLAY=":$(tr -d '\n' <"$DUT_DIR/display")"
+    # Cases about losing the X server or the session bus end these processes themselves.
+    export QUILLMOOR_DESKTOP_X_PID="$dut_last_pid"
 
     if [ -n "$monitors" ]; then
         dut_set_monitors "$monitors"
@@ -151,6 +160,7 @@ dut_start_desktop() {
     done
     dut_start_bus session "$DUT_DIR/runtime" || return 1
     export DBUS_SESSION_BUS_ADDRESS="$dut_bus_address"
+    export QUILLMOOR_DESKTOP_SESSION_BUS_PID="$dut_last_pid"
     if [ "$systemBus" = private ]; then
         dut_start_bus system "$DUT_DIR/system" || return 1
         DBUS_SYSTEM_BUS_ADDRESS="$dut_bus_address"

@@ -19,8 +19,10 @@
 # starts a notification daemon behind a test's back), the AT-SPI bus, and a fresh HOME and XDG
 # folders. The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, DBUS_SYSTEM_BUS_ADDRESS, HOME,
 # XDG_*_HOME, XDG_RUNTIME_DIR, QUILLMOOR_DESKTOP_DIR (the desktop's own folder, removed at
-# the end) and QUILLMOOR_DESKTOP_LIB (scripts/desktop-lib.sh, to start daemons with), with QUILLMOOR_TEST_DAEMON and QUILLMOOR_TEST_DAEMON_PID for a daemon started
-# here; its exit status is this script's. scripts/desktop-lib.sh has the pieces one by one.
+# the end), QUILLMOOR_DESKTOP_LIB (scripts/desktop-lib.sh, to start daemons with),
+# QUILLMOOR_DESKTOP_X_PID and QUILLMOOR_DESKTOP_SESSION_BUS_PID (the X server and the session
+# bus daemon, for cases that take them away), with QUILLMOOR_TEST_DAEMON and
+# QUILLMOOR_TEST_DAEMON_PID for a daemon started here; its exit status is this script's. scripts/desktop-lib.sh has the pieces one by one.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"

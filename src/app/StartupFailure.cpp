@@ -29,6 +29,11 @@ class NoWorkspace final : public Workspace {
     }
 };
 
+void sayOnStderr(const std::string& message) {
+    std::fprintf(stderr, "quillmoor: %s\n", message.c_str());
+    std::fflush(stderr);
+}
+
 class SystemClock final : public WallClock {
   public:
     std::chrono::system_clock::time_point now() override {
@@ -38,8 +43,7 @@ class SystemClock final : public WallClock {
 }  // namespace
 
 void reportStartupFailure(const std::string& message) {
-    std::fprintf(stderr, "quillmoor: %s\n", message.c_str());
-    std::fflush(stderr);
+    sayOnStderr(message);
 
     linuxdesktop::JournalSystemLog journal;
     linuxdesktop::XdgUserFolders folders;
@@ -51,6 +55,11 @@ void reportStartupFailure(const std::string& message) {
     linuxdesktop::IniSettingsStore settings(linuxdesktop::IniSettingsStore::defaultPath(), ignore);
     log.setDebugLogActive(settings.boolean(debugLoggingKey).value_or(false));
     log.logError("cannot start: " + message);
+}
+
+void reportRunningFailure(DebugLog& log, const std::string& message) {
+    sayOnStderr(message);
+    log.logError(message);
 }
 
 }  // namespace quillmoor::app

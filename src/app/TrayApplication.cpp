@@ -10,8 +10,10 @@
 
 #include "app/CommandLine.h"
 #include "app/ControlInterface.h"
+#include "app/DisplayLoss.h"
 #include "app/InstanceName.h"
 #include "app/MyApp.h"
+#include "app/SessionBusLoss.h"
 #include "app/StartupChecks.h"
 #include "app/StartupFailure.h"
 #include "app/TerminationSignals.h"
@@ -121,8 +123,23 @@ int runTrayApplication(int& argc, char** argv) {
             "could not serve the bus interface; --status, --placement "
             "and --quit will not reach this Quillmoor");
     }
+    // Without the session bus nothing reaches this Quillmoor any more: it ends the orderly
+    // way, putting banners back and saving its settings, and says why.
+    int status = exitSuccess;
+    const SessionBusLoss busLoss(bus, [&shell, &status, address = *address] {
+        reportRunningFailure(shell.shared().log(),
+                             "the session bus at " + address +
+                                 " is gone; nothing can reach Quillmoor without it, so it quits");
+        status = exitFailure;
+        shell.terminate();
+    });
+    // Without its X server there is nothing left to put back; what it learned is saved.
+    const DisplayLoss displayLoss([&shell, &desktop](const std::string& reason) {
+        reportRunningFailure(shell.shared().log(), reason);
+        desktop.closeSettings();
+    });
     QApplication::exec();
-    return exitSuccess;
+    return status;
 }
 
 }  // namespace quillmoor::app

@@ -29,9 +29,11 @@ class TrayPresenceTest : public testing::AppFixture {
     }
 };
 
+// A status area that starts with the session (a panel) gets 5 s to show up before the user is
+// told there is none; the figure is spelt out so that a change of it shows here.
 TEST_F(TrayPresenceTest, WithoutAStatusAreaTheUserLearnsOnceHowToChooseThePlacement) {
     TrayPresence presence(shell->statusItem(), shell->shared());
-    sim.scheduler.advanceBy(TrayPresence::trayGracePeriod - std::chrono::milliseconds{1});
+    sim.scheduler.advanceBy(std::chrono::milliseconds{4999});
     EXPECT_TRUE(sim.notifications.posted.empty());
 
     sim.scheduler.advanceBy(std::chrono::milliseconds{1});

@@ -134,22 +134,32 @@ def post(title, body="a banner from the end-to-end test", expire_ms=60000):
     return start(["notify-send", "-t", str(expire_ms), title, body])
 
 
-def banner_frames(pid):
-    """The daemon's showing windows with a size, as (x, y, width, height), top to bottom."""
+def showing_windows(pid):
+    """The daemon's showing windows on the accessibility bus, whatever their extents (a
+    Wayland client's read as nothing)."""
     Atspi.set_timeout(2000, 2000)
-    frames = []
+    windows = []
     for app in pyatspi.Registry.getDesktop(0):
         try:
             if app is None or app.get_process_id() != pid:
                 continue
-            for window in app:
-                if window is None or not window.getState().contains(pyatspi.STATE_SHOWING):
-                    continue
-                e = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                if e.width > 1 and e.height > 1:
-                    frames.append((e.x, e.y, e.width, e.height))
+            windows += [window for window in app if window is not None
+                        and window.getState().contains(pyatspi.STATE_SHOWING)]
         except Exception:  # an application that went away meanwhile
             continue
+    return windows
+
+
+def banner_frames(pid):
+    """The daemon's showing windows with a size, as (x, y, width, height), top to bottom."""
+    frames = []
+    for window in showing_windows(pid):
+        try:
+            e = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except Exception:  # a window that went away meanwhile
+            continue
+        if e.width > 1 and e.height > 1:
+            frames.append((e.x, e.y, e.width, e.height))
     return sorted(frames, key=lambda f: (f[1], f[0]))
 
 
@@ -227,10 +237,10 @@ class Quillmoor:
     """The application, started with its settings file written first; with a tray, once its
     icon is there."""
 
-    def __init__(self, binary, tray, placement="topCenter", debug_log=True):
+    def __init__(self, binary, tray, placement="topCenter", debug_log=True, stderr=None):
         write_settings(placement, debug_log)
         self.tray = tray
-        self.process = start([binary], stdout=subprocess.DEVNULL)
+        self.process = start([binary], stdout=subprocess.DEVNULL, stderr=stderr)
         self.item = tray and wait_until(lambda: tray.item_of(self.process.pid), 10)
         check(self.item or not tray, "Quillmoor's tray icon did not appear")
 

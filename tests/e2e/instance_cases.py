@@ -168,15 +168,15 @@ def case_instance(name, binary):
     out, err = second.communicate()
     check(second.returncode == 0, f"the second start ended with {second.returncode}: {err}")
     check(out == "" and len(err.splitlines()) == 1, f"the second start said {out!r} {err!r}")
-    check(not wait_until(lambda: daemon.frames() != moved, 1.0),
-          f"the banner moved after the second start: {daemon.frames()}")
+    # The first one showed its menu: it has handled the second start, and anything that start
+    # could have set off in it has happened by now.
+    menus = wait_until(lambda: len(x_windows(first.process.pid)) > len(menus_before), 5)
+    check(menus, "the running Quillmoor opened no menu when started again")
+    check(daemon.frames() == moved, f"the banner moved after the second start: {daemon.frames()}")
     check(stored_geometry() == geometry, f"the stored geometry changed: {stored_geometry()}")
     check(first.process.poll() is None and owner_pid(NAME) == first.process.pid,
           "the first Quillmoor did not survive the second start")
     say(f"  second start: exit 0, said {err.strip()!r}, the banner stayed at {moved[0][:2]}")
-    # The first one showed its menu.
-    menus = wait_until(lambda: len(x_windows(first.process.pid)) > len(menus_before), 5)
-    check(menus, "the running Quillmoor opened no menu when started again")
     say("  the running Quillmoor opened its menu")
 
     os.kill(first.process.pid, signal.SIGKILL)

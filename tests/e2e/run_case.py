@@ -18,6 +18,7 @@ from desktop_session import (ONE_AT_A_TIME, CaseFailure, Daemon, Quillmoor, Tray
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
 import desktop_cases
 import instance_cases
+import lost_cases
 import window_cases
 from tray_icons import case_tray_icons
 from status_cases import CASES as STATUS_CASES
@@ -84,7 +85,10 @@ def case_placements(name, binary, visible=SCREEN):
     natural = shown(daemon, 1)
     app = Quillmoor(binary, tray, placement="topRight")
     check(app.wait_for_status(watching(name)), f"status {app.status()!r}")
-    time.sleep(0.5)
+    # Quillmoor has looked at the banner once it has told what the banner is: any move at top
+    # right would have come with that look.
+    check(wait_until(lambda: "is now banner" in app.log(), 10),
+          f"Quillmoor never looked at the banner:\n{app.log()}")
     check(daemon.frames() == natural, f"top right moved the banner: {daemon.frames()}")
     check("moved window" not in app.log(), "top right logged a move")
     say(f"  topRight: left alone at {natural[0][:2]}")
@@ -108,13 +112,17 @@ def case_stack(name, binary):
     daemon = Daemon(name).start()
     if name in ONE_AT_A_TIME:
         # It shows one banner at a time: the next one, shown when the first closes, must be
-        # moved as well.
+        # moved as well. Posted together, the first may never close (notification-daemon then
+        # kept it for 45 s and more): the second is posted once the first is shown.
         post("First", "closes soon", 2500)
-        post("Second", "shown after the first")
         natural = shown(daemon, 1)
+        # The second banner is a window of its own, shown once the first has closed.
+        first = set(daemon.x_windows())
+        post("Second", "shown after the first")
         app = Quillmoor(binary, tray, placement="bottomCenter")
         lands(daemon, natural, "bottomCenter", SCREEN)
-        time.sleep(3.0)  # the first has closed, the second is shown
+        check(wait_until(lambda: set(daemon.x_windows()) - first, 15),
+              f"{name} showed no second banner: {daemon.x_windows()}")
         lands(daemon, shown(daemon, 1), "bottomCenter", SCREEN)
         say("  the banner shown after the first was moved too")
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
@@ -177,8 +185,23 @@ def case_restart(name, binary):
         return len(frames) == 1 and near(frames[0][:2], landing("center", frames[0], SCREEN))
 
     check(wait_until(centred), f"the new daemon's banner is at {second.frames()}, not centred")
+    # Looked for on the accessibility bus as soon as it came, it was there.
+    check("left alone" not in app.log(), f"a daemon was left alone:\n{app.log()[-3000:]}")
     say(f"  daemon back: {watching(name)}, new banner centred")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+
+
+def placed_again(app):
+    """Whether Quillmoor has, since this call, put a banner back and moved it once more: what
+    it does with a moved banner when the screens change."""
+    restores = app.log().count("restored window to")
+
+    def after():
+        now = app.log()
+        later = now[now.rfind("restored window to"):]
+        return now.count("restored window to") > restores and "moved window to" in later
+
+    return after
 
 
 def case_monitors(name, binary):
@@ -195,13 +218,13 @@ def case_monitors(name, binary):
     lands(daemon, natural, "bottomRight", left)
     app.choose(label("center"))
     lands(daemon, natural, "center", left)
-    subprocess.run(["xrandr", "--delmonitor", "right"], check=True)
-    time.sleep(0.5)
-    lands(daemon, natural, "center", left)
-    subprocess.run(["xrandr", "--setmonitor", "right", "1280/320x1024/256+1440+0", "none"],
-                   check=True)
-    time.sleep(0.5)
-    lands(daemon, natural, "center", left)
+    for change in (["--delmonitor", "right"],
+                   ["--setmonitor", "right", "1280/320x1024/256+1440+0", "none"]):
+        moves = placed_again(app)
+        subprocess.run(["xrandr", *change], check=True)
+        check(wait_until(moves, 10), f"Quillmoor did not place the banner again after "
+                                     f"xrandr {' '.join(change)}:\n{app.log()[-2000:]}")
+        lands(daemon, natural, "center", left)
     say("  a monitor removed and added: the banner kept its place")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
     check(wait_until(lambda: daemon.frames() == natural), "SIGTERM did not put it back")
@@ -221,8 +244,7 @@ def case_stopped(name, binary):
     for _ in range(3):
         check(app.status() == watching(name),
               f"status {app.status()!r} while the daemon is stopped")
-        app.choose(label("center"))
-        time.sleep(0.3)
+        app.choose(label("center"))  # answered, as every call here, before the next
     say("  daemon stopped: the menu answers and takes a new placement")
     daemon.resume()
     expected = 1 if name in ONE_AT_A_TIME else 2
@@ -273,6 +295,7 @@ CASES = {
     "monitors": case_monitors,
     "stopped": case_stopped,
     **instance_cases.CASES,
+    **lost_cases.CASES,
     "tray_icons": case_tray_icons,
     **STATUS_CASES,
     "refused": case_refused,

@@ -415,6 +415,27 @@ TEST_F(Evaluation, OffScreenWindowUsesTheMainScreen) {
     EXPECT_EQ(positionSets(), (std::vector<Point>{Point{-16, 25}}));
 }
 
+// A moved banner window that now stands on another screen (the screens were arranged anew
+// under it) still belongs where the daemon showed it: its place is reckoned on the screen of
+// its natural frame, never on the one its current frame happens to touch.
+TEST_F(Evaluation, TheScreenIsTheNaturalFramesNotTheCurrentOnes) {
+    // A second screen right of the first, (1440, -280, 1920, 1080) in the top-left space.
+    sim.screens.list.push_back(
+        Screen{Rect::make(1440, 100, 1920, 1080), Rect::make(1440, 100, 1920, 1080)});
+    moverWith(Placement::bottomLeft);
+    sim::SimElement& w = bannerWindow();
+    evaluate(w);
+    ASSERT_EQ(positionSets(), (std::vector<Point>{Point{-16, 742}}));
+
+    // Now on the second screen, the whole window and its banner.
+    ASSERT_EQ(ax.setAttributeValue(element(w), ax::position, AXValue{Point{2900, -280}}),
+              ax::success);
+    ax.resetCounters();
+    evaluate(w);
+    EXPECT_EQ(record(w)->naturalOrigin, (Point{1040, 25}));
+    EXPECT_EQ(positionSets(), (std::vector<Point>{Point{-16, 742}}));
+}
+
 TEST_F(Evaluation, PositionNotSettable) {
     moverWith(Placement::topCenter);
     const AXResult<bool> answers[] = {{ax::success, false}, {ax::cannotComplete, true}};

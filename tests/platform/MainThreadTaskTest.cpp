@@ -76,18 +76,23 @@ TEST(MainThreadTask, ARunningStepSeesItsOwnCancellation) {
     EXPECT_TRUE(sawCancel);
 }
 
+// The first step holds the object; the step after it only a weak reference. Once a step has
+// run, neither the task nor its handle nor the scheduler may keep what it captured.
 TEST(MainThreadTask, TaskHoldsOnlyWhatItCaptures) {
     sim::SimScheduler clock;
     auto owner = std::make_shared<int>(7);
     std::weak_ptr<int> weak = owner;
     bool sawGone = false;
-    startTask(clock, [weak, &sawGone](TaskContext& t) {
+    const TaskHandle handle = startTask(clock, [owner, weak, &sawGone](TaskContext& t) {
         t.sleep(milliseconds{100}, [weak, &sawGone](TaskContext&) { sawGone = weak.expired(); });
     });
-    clock.runDue();
     owner.reset();
+    EXPECT_FALSE(weak.expired());  // the first step, still to run, holds it
+    clock.runDue();
+    EXPECT_TRUE(weak.expired());
     clock.advanceBy(milliseconds{100});
     EXPECT_TRUE(sawGone);
+    EXPECT_TRUE(handle.isFinished());
 }
 
 TEST(MainThreadTask, ASuspendedTaskGoesOnOnceResumedAndOnlyOnce) {

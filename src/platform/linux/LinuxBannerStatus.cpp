@@ -65,16 +65,29 @@ BannerObstacle LinuxBannerStatus::obstacle(ProcessId pid) {
     if (refused_.contains(pid)) {
         return BannerObstacle::refusesMoves;
     }
-    if (known != nullptr) {
-        return BannerObstacle::none;  // known to show its banners on the bus, if late
-    }
     auto check = busChecks_.find(pid);
     if (check == busChecks_.end()) {
+        if (known != nullptr) {
+            // A known daemon is on the accessibility bus from its start, unless its
+            // environment keeps it off (NO_AT_BRIDGE=1, no accessibility adaptor): looked for
+            // at once, so that it is not said to be watched while nothing of it can be seen.
+            // Missing, it is looked for again as any other daemon, in case it came late.
+            const bool onBus = isOnAccessibilityBus(pid);
+            busChecks_.emplace(pid, BusCheck{onBus, std::nullopt});
+            if (!onBus) {
+                checkBus(pid, busGrace);
+            }
+            return onBus ? BannerObstacle::none : BannerObstacle::notOnAccessibilityBus;
+        }
         busChecks_.emplace(pid, BusCheck{});
         checkBus(pid, busGrace);
         return BannerObstacle::none;
     }
     return check->second.onBus ? BannerObstacle::none : BannerObstacle::notOnAccessibilityBus;
+}
+
+bool LinuxBannerStatus::isOnAccessibilityBus(ProcessId pid) const {
+    return probes_.onAccessibilityBus && probes_.onAccessibilityBus(pid);
 }
 
 void LinuxBannerStatus::checkBus(ProcessId pid, Milliseconds delay) {
@@ -85,7 +98,7 @@ void LinuxBannerStatus::checkBus(ProcessId pid, Milliseconds delay) {
             busChecks_.erase(pid);
             return;
         }
-        const bool onBus = probes_.onAccessibilityBus && probes_.onAccessibilityBus(pid);
+        const bool onBus = isOnAccessibilityBus(pid);
         if (onBus != check.onBus) {
             check.onBus = onBus;
             changed();

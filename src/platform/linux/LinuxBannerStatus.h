@@ -23,8 +23,10 @@ namespace quillmoor::linuxdesktop {
 //     Wayland client (judged from its environment, else from the session);
 //   - the daemon is known to keep its banners from being moved (KnownDaemons);
 //   - the accessibility layer found its moves refused or without effect (setMovability);
-//   - a daemon not in the table has not shown up on the accessibility bus `busGrace` after
-//     it was first asked about. Checked again every `busRecheck` until it shows up.
+//   - the daemon is not on the accessibility bus: a daemon of the table that should be there
+//     is looked for when it is first asked about, one not in the table `busGrace` after that
+//     (it may still be registering). Missing, it is looked for again every `busRecheck` (a
+//     known daemon first `busGrace` after the miss) until it shows up.
 // Reason observers are called through the scheduler, never from inside a call.
 class LinuxBannerStatus final : public BannerProcessStatus {
   public:
@@ -67,6 +69,7 @@ class LinuxBannerStatus final : public BannerProcessStatus {
         std::optional<MainThreadScheduler::TimerId> timer;
     };
     void checkBus(ProcessId pid, Milliseconds delay);
+    bool isOnAccessibilityBus(ProcessId pid) const;
     void changed();
 
     MainThreadScheduler& scheduler_;

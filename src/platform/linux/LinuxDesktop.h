@@ -60,6 +60,12 @@ class LinuxDesktop {
     XdgAutostart& loginItems() { return *loginItems_; }
     QtMainThreadScheduler& scheduler() { return *scheduler_; }
 
+    // Writes what the settings store still keeps unsaved (the learned banner geometry waits
+    // for a pause in banners) and closes the store, for a process that ends at once instead of
+    // the orderly way (its X server has gone). Nothing may use the desktop's settings
+    // afterwards. A file that cannot be written is reported to the diagnostics, as any save.
+    void closeSettings();
+
   private:
     void screensChanged();
 

@@ -228,12 +228,20 @@ TEST_P(DaemonTest, EventsTellOfBannersShownAndClosed) {
         return names + "; frames now " + std::to_string(daemonWindowFrames(daemon.pid()).size());
     }();
 
-    // Without the run loop, nothing is delivered.
+    // Without the run loop, nothing is delivered. Another observer, on the run loop, hears of
+    // the next banner: by then the first would have heard of it too.
     observer.value->removeFromMainRunLoop();
     seen.clear();
+    std::vector<std::string> markers;
+    auto marker = ax().createObserver(daemon.pid(), [&](const AXUIElement&, const std::string& name,
+                                                        void*) { markers.push_back(name); });
+    ASSERT_TRUE(marker.ok());
+    EXPECT_EQ(marker.value->addNotification(app, ax::windowCreated, nullptr), ax::success);
+    EXPECT_EQ(marker.value->addNotification(host, ax::childrenChanged, nullptr), ax::success);
+    marker.value->addToMainRunLoop();
     postBanner("Third", "unseen");
-    pump(500ms);
-    EXPECT_TRUE(seen.empty());
+    ASSERT_TRUE(waitUntil([&] { return !markers.empty(); })) << "no observer heard of it";
+    EXPECT_TRUE(seen.empty()) << seen.size() << " notifications came, the first " << seen[0].name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Daemons, DaemonTest, ::testing::ValuesIn(suiteDaemons()),
@@ -363,9 +371,13 @@ TEST_F(StoppedDaemonTest, CallsFailQuicklyWhileTheDaemonIsStoppedAndWorkAfterwar
         EXPECT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-100, 100}}),
                   ax::cannotComplete);
         EXPECT_EQ(readPosition(ax, host), (Point{0, 0}));
+        // Each call may wait callTimeout (150 ms) at most, and after one timeout the daemon is
+        // skipped; D-Bus's own timeout would be 25 s a call.
+        const qint64 took = timer.elapsed();
         std::printf("[ figure ] %s: five calls with the daemon stopped took %lld ms\n",
                     skipStopped ? "skipping stopped processes" : "waiting for the timeout",
-                    static_cast<long long>(timer.elapsed()));
+                    static_cast<long long>(took));
+        EXPECT_LT(took, skipStopped ? 1000 : 2500);
 
         daemon.resume();
         ASSERT_TRUE(waitUntil(

@@ -40,6 +40,9 @@ TEST(BannerStatusWording, EachObstacleSaysWhatIsTrueAndWhereTheDaemonPlacesBanne
          "Wayland session: no program may move notification-daemon's banners"},
         {"my-notifier", BannerObstacle::notOnAccessibilityBus,
          "my-notifier is not on the accessibility bus, so its banners cannot be moved"},
+        // A daemon known to be movable, kept off the bus by its environment (NO_AT_BRIDGE=1).
+        {"notification-daemon", BannerObstacle::notOnAccessibilityBus,
+         "notification-daemon is not on the accessibility bus, so its banners cannot be moved"},
         {"my-notifier", BannerObstacle::refusesMoves,
          "my-notifier does not let its banners be moved"},
         {unnamedDaemon, BannerObstacle::notX11,
@@ -217,7 +220,6 @@ TEST_F(LinuxBannerStatusTest, DaemonMissingFromTheBusAfterTheGraceIsSaidUntilItS
     const ProcessId self = ::getpid();  // a process that runs; named "odd" nowhere
     names[self] = "late-notifier";
     EXPECT_EQ(status.obstacle(self), BannerObstacle::none);  // it may still register
-    EXPECT_EQ(status.obstacle(100), BannerObstacle::none);   // known: never checked
     scheduler.advanceBy(LinuxBannerStatus::busGrace - Milliseconds{1});
     EXPECT_EQ(busChecks, 0);
     scheduler.advanceBy(Milliseconds{1});
@@ -234,6 +236,34 @@ TEST_F(LinuxBannerStatusTest, DaemonMissingFromTheBusAfterTheGraceIsSaidUntilItS
     EXPECT_EQ(status.obstacle(self), BannerObstacle::none);
     scheduler.advanceBy(LinuxBannerStatus::busRecheck * 10);
     EXPECT_EQ(busChecks, 5);  // no more checks once it is there
+}
+
+TEST_F(LinuxBannerStatusTest, KnownDaemonIsLookedForOnTheBusBeforeItIsWatched) {
+    LinuxBannerStatus status(scheduler, probes(), sink);
+    auto token = status.addReasonObserver([this] { ++told; });
+    // Found at once: watched, and never looked for again.
+    EXPECT_EQ(status.obstacle(100), BannerObstacle::none);
+    EXPECT_EQ(busChecks, 1);
+
+    // The same kind of daemon started with NO_AT_BRIDGE=1: missing at once.
+    const ProcessId self = ::getpid();  // a process that runs
+    names[self] = "notification-daemon";
+    EXPECT_EQ(status.immovableReason(self),
+              "notification-daemon is not on the accessibility bus, so its banners cannot be "
+              "moved");
+    EXPECT_EQ(busChecks, 2);
+    EXPECT_EQ(status.obstacle(self), BannerObstacle::notOnAccessibilityBus);
+    EXPECT_EQ(busChecks, 2);  // asked again, the answer is kept
+
+    // It comes late: looked for again after the grace, and then it is watched.
+    onBus.insert(self);
+    scheduler.advanceBy(LinuxBannerStatus::busGrace);
+    EXPECT_EQ(busChecks, 3);
+    scheduler.runDue();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(status.immovableReason(self), std::nullopt);
+    scheduler.advanceBy(LinuxBannerStatus::busRecheck * 10);
+    EXPECT_EQ(busChecks, 3);
 }
 
 }  // namespace

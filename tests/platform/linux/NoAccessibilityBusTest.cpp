@@ -19,8 +19,11 @@ TEST_F(NoAccessibilityBusTest, AccessIsMissingAndNothingCanBeObserved) {
     timer.start();
     EXPECT_FALSE(ax.isProcessTrusted(true));
     EXPECT_FALSE(ax.isProcessTrusted(false));
+    // Said at once: without a bus nothing is waited for (a D-Bus call's own timeout is 25 s).
+    const qint64 took = timer.elapsed();
     std::printf("[ figure ] two trust checks without an accessibility bus took %lld ms\n",
-                static_cast<long long>(timer.elapsed()));
+                static_cast<long long>(took));
+    EXPECT_LT(took, 2000);
     const auto observer = ax.createObserver(daemon.pid(), [](auto&&...) {});
     EXPECT_FALSE(observer.ok());
     EXPECT_EQ(observer.value, nullptr);
