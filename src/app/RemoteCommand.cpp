@@ -23,8 +23,9 @@ int fail(const std::string& message, int status = exitFailure) {
     return status;
 }
 
-// What a failed call means to the user.
-std::string callFailure(const QDBusMessage& reply) {
+// What a failed call means to the user. `request` says what a call that changes something
+// asked for ("to quit"): unanswered, it was sent all the same, and may still be carried out.
+std::string callFailure(const QDBusMessage& reply, const std::string& request = {}) {
     const QString name = reply.errorName();
     if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
         name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
@@ -32,8 +33,12 @@ std::string callFailure(const QDBusMessage& reply) {
     }
     if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
         name == QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
-        return "Quillmoor did not answer within " + std::to_string(bus::callTimeoutMs / 1000) +
-               " s";
+        const std::string within = std::to_string(bus::callTimeoutMs / 1000) + " s";
+        if (!request.empty()) {
+            return "asked Quillmoor " + request + "; it has not answered within " + within +
+                   " (it may be stopped or busy) and may still do it";
+        }
+        return "Quillmoor did not answer within " + within;
     }
     if (name == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
         name == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
@@ -67,6 +72,8 @@ int printProperty(QDBusConnection& bus, const char* name) {
     return exitSuccess;
 }
 
+int carryOut(const Command& command, QDBusConnection& bus);
+
 // Waits until no process owns the name any more; false when one still does at the deadline.
 bool waitUntilGone(QDBusConnection& bus) {
     QDBusServiceWatcher watcher(QString(bus::serviceName), bus,
@@ -97,12 +104,27 @@ int runRemoteCommand(const Command& command, int& argc, char** argv) {
         return fail(noSessionBusText());
     }
     QCoreApplication application(argc, argv);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return fail("the session bus at " + *address +
-                    " does not answer: " + bus.lastError().message().toStdString());
+    // A connection of the command's own rather than Qt's shared session bus, which Qt keeps
+    // open to the end of the process.
+    const QString connectionName = QStringLiteral("quillmoor-command");
+    int status = exitFailure;
+    {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+        status = bus.isConnected()
+                     ? carryOut(command, bus)
+                     : fail("the session bus at " + *address +
+                            " does not answer: " + bus.lastError().message().toStdString());
     }
+    // Closed while the application lives: left to the end of the process, the connection's
+    // thread could still be reading what the bus sent while Qt's types are being torn down,
+    // and Qt then warns of "an invalid type".
+    QDBusConnection::disconnectFromBus(connectionName);
+    return status;
+}
 
+namespace {
+int carryOut(const Command& command, QDBusConnection& bus) {
     using Action = Command::Action;
     switch (command.action) {
         case Action::showStatus:
@@ -115,7 +137,8 @@ int runRemoteCommand(const Command& command, int& argc, char** argv) {
             const QDBusMessage reply = property(
                 bus, "Set", {QStringLiteral("Placement"), QVariant::fromValue(QDBusVariant(name))});
             if (reply.type() != QDBusMessage::ReplyMessage) {
-                return fail(callFailure(reply));
+                return fail(callFailure(
+                    reply, "to place banners " + std::string(rawValue(*command.placement))));
             }
             return exitSuccess;
         }
@@ -123,7 +146,7 @@ int runRemoteCommand(const Command& command, int& argc, char** argv) {
             const QDBusMessage reply =
                 call(bus, QString(bus::interfaceName), QStringLiteral("Quit"));
             if (reply.type() != QDBusMessage::ReplyMessage) {
-                return fail(callFailure(reply));
+                return fail(callFailure(reply, "to quit"));
             }
             if (!waitUntilGone(bus)) {
                 return fail("Quillmoor was asked to quit but still runs after " +
@@ -135,5 +158,6 @@ int runRemoteCommand(const Command& command, int& argc, char** argv) {
             return fail("not a command for the running Quillmoor", exitUsage);
     }
 }
+}  // namespace
 
 }  // namespace quillmoor::app

@@ -18,6 +18,7 @@ from desktop_session import (ONE_AT_A_TIME, CaseFailure, Daemon, Quillmoor, Tray
 from placement_math import PLACEMENTS, inside, label, landing, near, overlap
 import desktop_cases
 import instance_cases
+import robustness_cases
 from tray_icons import case_tray_icons
 from status_cases import CASES as STATUS_CASES
 
@@ -272,6 +273,7 @@ CASES = {
     "monitors": case_monitors,
     "stopped": case_stopped,
     **instance_cases.CASES,
+    **robustness_cases.CASES,
     "tray_icons": case_tray_icons,
     **STATUS_CASES,
     "refused": case_refused,
