@@ -1,5 +1,7 @@
 #include "platform/linux/IniValue.h"
 
+#include <utility>
+
 namespace quillmoor::linuxdesktop {
 
 namespace {
@@ -7,6 +9,30 @@ constexpr std::string_view byteArrayPrefix = "@ByteArray(";
 
 bool isHexDigit(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The control characters QSettings writes as a backslash and a letter.
+constexpr std::pair<char, char> controlEscapes[] = {
+    {'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}, {'\v', 'v'}};
+
+// The letter that stands for control character `c`, or 0.
+char escapeLetter(unsigned char c) {
+    for (const auto& [control, letter] : controlEscapes) {
+        if (static_cast<unsigned char>(control) == c) {
+            return letter;
+        }
+    }
+    return 0;
+}
+
+// The control character that letter `c` stands for after a backslash, or 0.
+char escapedControl(unsigned char c) {
+    for (const auto& [control, letter] : controlEscapes) {
+        if (static_cast<unsigned char>(letter) == c) {
+            return control;
+        }
+    }
+    return 0;
 }
 
 std::string hex(unsigned value) {
@@ -40,34 +66,16 @@ std::string escaped(std::string_view text, bool data) {
                 out += "\\0";
                 escapeNextIfDigit = true;
                 break;
-            case '\a':
-                out += "\\a";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\v':
-                out += "\\v";
-                break;
             case '"':
             case '\\':
                 out += '\\';
                 out += raw;
                 break;
             default:
-                if (c <= 0x1f || (c >= 0x7f && data)) {
+                if (const char letter = escapeLetter(c); letter != 0) {
+                    out += '\\';
+                    out += letter;
+                } else if (c <= 0x1f || (c >= 0x7f && data)) {
                     out += "\\x" + hex(c);
                     escapeNextIfDigit = true;
                 } else {
@@ -110,27 +118,6 @@ std::vector<Unit> unescaped(std::string_view text) {
         }
         const auto next = static_cast<unsigned char>(text[++i]);
         switch (next) {
-            case 'a':
-                units.push_back({'\a', false});
-                break;
-            case 'b':
-                units.push_back({'\b', false});
-                break;
-            case 'f':
-                units.push_back({'\f', false});
-                break;
-            case 'n':
-                units.push_back({'\n', false});
-                break;
-            case 'r':
-                units.push_back({'\r', false});
-                break;
-            case 't':
-                units.push_back({'\t', false});
-                break;
-            case 'v':
-                units.push_back({'\v', false});
-                break;
             case 'x': {
                 std::uint32_t code = 0;
                 while (i + 1 < text.size() && isHexDigit(text[i + 1]) && code <= 0x10ffff) {
@@ -142,7 +129,9 @@ std::vector<Unit> unescaped(std::string_view text) {
                 break;
             }
             default:
-                if (next >= '0' && next <= '7') {
+                if (const char control = escapedControl(next); control != 0) {
+                    units.push_back({static_cast<unsigned char>(control), false});
+                } else if (next >= '0' && next <= '7') {
                     std::uint32_t code = next - '0';
                     while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7' &&
                            code <= 0x10ffff) {
