@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QEventLoop>
@@ -47,6 +49,35 @@ std::string callFailure(const QDBusMessage& reply, const std::string& request = 
     return reply.errorMessage().toStdString();
 }
 
+// The answer to `message`, or the error that stands for it (NoReply after
+// bus::callTimeoutMs), waited for in an event loop.
+QDBusMessage waitForAnswer(QDBusConnection& bus, const QDBusMessage& message) {
+    QDBusPendingCall pending = bus.asyncCall(message, bus::callTimeoutMs);
+    QDBusPendingCallWatcher watcher(pending);
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return watcher.reply();
+}
+
+// As waitForAnswer. Qt's bus thread deals with an error answer once more after handing it
+// over; done while the program ends, that meets Qt's types already torn down and Qt warns of
+// "an invalid type". Its thread handles answers in order, so one more answer, a good one (the
+// bus's Ping), comes only once it is done with the error.
+QDBusMessage answerTo(QDBusConnection& bus, const QDBusMessage& message) {
+    const QDBusMessage answer = waitForAnswer(bus, message);
+    if (answer.type() == QDBusMessage::ErrorMessage) {
+        static_cast<void>(waitForAnswer(
+            bus, QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                QStringLiteral("/org/freedesktop/DBus"),
+                                                QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                QStringLiteral("Ping"))));
+    }
+    return answer;
+}
+
 QDBusMessage call(QDBusConnection& bus, const QString& interface, const QString& member,
                   const QList<QVariant>& arguments = {}) {
     QDBusMessage message = QDBusMessage::createMethodCall(
@@ -54,7 +85,7 @@ QDBusMessage call(QDBusConnection& bus, const QString& interface, const QString&
     message.setArguments(arguments);
     // A command never starts a Quillmoor.
     message.setAutoStartService(false);
-    return bus.call(message, QDBus::Block, bus::callTimeoutMs);
+    return answerTo(bus, message);
 }
 
 QDBusMessage property(QDBusConnection& bus, const char* member, const QList<QVariant>& arguments) {
@@ -87,7 +118,7 @@ bool waitUntilGone(QDBusConnection& bus) {
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
         question << QString(bus::serviceName);
-        const QDBusMessage reply = bus.call(question, QDBus::Block, bus::callTimeoutMs);
+        const QDBusMessage reply = answerTo(bus, question);
         return reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
                reply.arguments().constFirst().toBool();
     };
@@ -116,9 +147,8 @@ int runRemoteCommand(const Command& command, int& argc, char** argv) {
                      : fail("the session bus at " + *address +
                             " does not answer: " + bus.lastError().message().toStdString());
     }
-    // Closed while the application lives: left to the end of the process, the connection's
-    // thread could still be reading what the bus sent while Qt's types are being torn down,
-    // and Qt then warns of "an invalid type".
+    // Closed while the application lives, so that nothing of the connection is left for the
+    // end of the process, when Qt's types are being torn down.
     QDBusConnection::disconnectFromBus(connectionName);
     return status;
 }
