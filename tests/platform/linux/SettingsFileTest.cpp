@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,13 +42,15 @@ class SettingsFile : public quillmoor::testing::MoverFixture {
         return text.str();
     }
 
-    // A mover whose settings are the file; how long making it took, in milliseconds.
-    long long startMover(IniSettingsStore& store) {
+    // A store of the file and a mover whose settings it is; how long making both took, in
+    // milliseconds.
+    long long startMover(std::unique_ptr<IniSettingsStore>& store) {
+        const auto started = std::chrono::steady_clock::now();
+        store = std::make_unique<IniSettingsStore>(file, sink, sim.scheduler);
         const Desktop& d = sim.desktop();
-        const Desktop withFile{d.accessibility, d.workspace,     d.screens,   store,
+        const Desktop withFile{d.accessibility, d.workspace,     d.screens,   *store,
                                d.loginItems,    d.notifications, d.systemLog, d.bundle,
                                d.folders,       d.scheduler,     d.clock,     d.bannerProcess};
-        const auto started = std::chrono::steady_clock::now();
         mover = NotificationMover::create(withFile, log);
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now() - started)
@@ -290,7 +293,7 @@ TEST_F(SettingsFile, ASaveThatFailsIsToldToWhoWaitsAndTriedAgain) {
 TEST_F(SettingsFile, TenMegabyteGeometryIsRefusedWithTheFileReportedAndKept) {
     writeFile(10 * 1024 * 1024);
     const std::string before = fileText();
-    IniSettingsStore store(file, sink, sim.scheduler);
+    std::unique_ptr<IniSettingsStore> store;
     // Refused without being read: far below the second it would take to read it.
     EXPECT_LT(startMover(store), 500);
     EXPECT_FALSE(mover->cachedGeometry());
@@ -302,14 +305,14 @@ TEST_F(SettingsFile, TenMegabyteGeometryIsRefusedWithTheFileReportedAndKept) {
                             "until Quillmoor quits"});
     // Settings made meanwhile last for this run, and the file is never written.
     mover->setPlacement(Placement::bottomLeft);
-    EXPECT_EQ(store.string("placement"), "bottomLeft");
+    EXPECT_EQ(store->string("placement"), "bottomLeft");
     EXPECT_EQ(reported.size(), 1u);
     EXPECT_TRUE(fileText() == before);
 }
 
 TEST_F(SettingsFile, OversizedGeometryInAFileOfLegalSizeIsIgnoredAndLogged) {
     writeFile(512 * 1024);
-    IniSettingsStore store(file, sink, sim.scheduler);
+    std::unique_ptr<IniSettingsStore> store;
     EXPECT_LT(startMover(store), 500);
     EXPECT_FALSE(mover->cachedGeometry());
     EXPECT_EQ(mover->placement(), Placement::center);
