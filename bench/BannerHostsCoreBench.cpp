@@ -19,7 +19,7 @@ std::vector<BannerHostsCore::Window> stack(int count, double dy) {
     std::vector<BannerHostsCore::Window> windows;
     for (int i = 0; i < count; ++i) {
         windows.push_back({":1.42/org/a11y/atspi/accessible/" + std::to_string(i),
-                           Rect::make(980, 6 + 12 * i + dy, 454, 83), std::nullopt});
+                           Rect::make(980, 6 + 12 * i + dy, 454, 83), std::nullopt, std::nullopt});
     }
     return windows;
 }

@@ -7,7 +7,7 @@ packages=(
     # build
     cmake g++ make pkg-config git
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-svg-dev libgl-dev libatspi2.0-dev libsystemd-dev libxcb1-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libatspi2.0-dev libsystemd-dev libxcb1-dev libxcb-res0-dev
     # a desktop to run and test on: X server, buses, accessibility, notification daemons
     xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
     notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin
@@ -26,7 +26,7 @@ packages=(
     # Cinnamon, whose shell draws its banners (it renders with xvfb's software GL)
     gnome-flashback budgie-core lxqt-notificationd cinnamon
     # the end-to-end checker: AT-SPI and D-Bus from the system's Python
-    python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus
+    python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus python3-xlib
     # the Unicode data the grapheme segmentation is checked against
     unicode-data
 )

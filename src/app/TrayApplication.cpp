@@ -57,20 +57,6 @@ linuxdesktop::DiagnosticSink diagnosticsTo(DebugLog& log) {
     };
 }
 
-// Along the top of the screen a banner's place does not depend on its height, so a new banner
-// need not wait for its daemon to size it there; the layer is told whenever the choice changes.
-void followPlacement(NotificationMover& mover, linuxdesktop::LinuxAccessibility& accessibility) {
-    const auto tell = [&mover, &accessibility] {
-        accessibility.setHeightsMatter(rowOf(mover.placement()) != PlacementRow::top);
-    };
-    tell();
-    mover.addListener([tell](NotificationMover::Property property) {
-        if (property == NotificationMover::Property::placement) {
-            tell();
-        }
-    });
-}
-
 std::unique_ptr<QApplication> makeApplication(int& argc, char** argv) {
     previousHandler = qInstallMessageHandler(failOnFatal);
     auto application = std::make_unique<QApplication>(argc, argv);
@@ -126,7 +112,6 @@ int runTrayApplication(int& argc, char** argv) {
     linuxdesktop::LinuxDesktop desktop(std::move(options));
     MyApp shell(desktop.desktop());
     desktop.setDiagnostics(diagnosticsTo(shell.shared().log()));
-    followPlacement(*shell.shared().mover(), desktop.accessibility());
     TrayPresence presence(shell.statusItem(), shell.shared());
     ControlInterface control(
         shell.shared().mover(), [&shell] { shell.terminate(); },

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/NotificationMover.h"
+#include "engine/PlacementGeometry.h"
 #include "platform/AccessibilityReaders.h"
 
 namespace quillmoor {
@@ -12,6 +13,7 @@ void NotificationMover::start() {
         return;  // started before: nothing at all happens
     }
     installSystemObservers();
+    desktop_.accessibility.setStackAlignment(stackAlignmentOf(placement_));
     if (desktop_.accessibility.isProcessTrusted(true)) {
         setIsTrusted(true);
         attach(true);

@@ -120,4 +120,30 @@ Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
     return Point{std::round(bx - ox), std::round(by - t)};
 }
 
+StackAlignment stackAlignmentOf(Placement placement) {
+    StackAlignment alignment;
+    switch (columnOf(placement)) {
+        case PlacementColumn::left:
+            alignment.horizontal = Alignment::start;
+            break;
+        case PlacementColumn::center:
+            alignment.horizontal = Alignment::middle;
+            break;
+        case PlacementColumn::right:
+            alignment.horizontal = Alignment::end;
+            break;
+    }
+    switch (rowOf(placement)) {
+        case PlacementRow::top:
+            break;
+        case PlacementRow::middle:
+            alignment.vertical = Alignment::middle;
+            break;
+        case PlacementRow::bottom:
+            alignment.vertical = Alignment::end;
+            break;
+    }
+    return alignment;
+}
+
 }  // namespace quillmoor

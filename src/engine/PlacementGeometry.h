@@ -7,6 +7,7 @@
 #include "engine/Placement.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
+#include "platform/StackAlignment.h"
 
 namespace quillmoor {
 
@@ -48,5 +49,9 @@ bool isPlausibleBannerGeometry(Screens& screens, const Rect& bannerRect,
 Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
                          const BannerGeometry& geometry, Placement placement,
                          const Rect& visibleFrame);
+
+// How targetWindowOrigin aligns a banner for `placement`: its column, and its row except in
+// the top row, where the banner keeps its natural height.
+StackAlignment stackAlignmentOf(Placement placement);
 
 }  // namespace quillmoor

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/NotificationMover.h"
+#include "engine/PlacementGeometry.h"
 
 namespace quillmoor {
 
@@ -11,6 +12,7 @@ void NotificationMover::setPlacement(Placement value) {
         notify(Property::placement);
     }
     desktop_.settings.setString(placementKey, std::string(rawValue(value)));
+    desktop_.accessibility.setStackAlignment(stackAlignmentOf(value));
     if (!appElement_) {
         return;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/StackAlignment.h"
 
 namespace quillmoor {
 
@@ -164,6 +165,11 @@ class Accessibility {
     [[nodiscard]] virtual AXError setAttributeValue(const AXUIElement& element,
                                                     std::string_view attribute,
                                                     const AXValue& value) = 0;
+    // Told by the engine, before it moves anything for a placement, how that placement
+    // aligns banners. A service whose windows each hold one banner has no use for it; one that
+    // presents several banners as one window keeps them aligned so as they change. Cannot
+    // fail.
+    virtual void setStackAlignment(const StackAlignment& alignment) { (void)alignment; }
 };
 
 }  // namespace quillmoor

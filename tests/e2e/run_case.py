@@ -19,6 +19,7 @@ from placement_math import PLACEMENTS, inside, label, landing, near, overlap
 import desktop_cases
 import instance_cases
 import robustness_cases
+import window_cases
 from tray_icons import case_tray_icons
 from status_cases import CASES as STATUS_CASES
 
@@ -279,6 +280,7 @@ CASES = {
     "refused": case_refused,
     "shell_drawn": case_shell_drawn,
     **desktop_cases.CASES,
+    **window_cases.CASES,
 }
 
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "engine/PlacementGeometry.h"
 #include "platform/sim/SimServices.h"
@@ -73,6 +74,40 @@ TEST_F(PlacementGeometry, TopRowKeepsTheNaturalHeightPlusInset) {
     const Point t = targetWindowOrigin(Rect::make(300, 400, 400, 300), Point{1040, 37}, g,
                                        Placement::topLeft, v);
     EXPECT_EQ(t, (Point{-16, 37}));
+}
+
+// What the engine tells of a placement's alignment is where targetWindowOrigin puts the
+// banner: flush with the margin at the start or end, centred in the middle, the natural
+// height in the top row.
+TEST_F(PlacementGeometry, TheAlignmentOfEachPlacementIsWhereItsTargetPutsTheBanner) {
+    const Rect v = toTopLeftCoordinates(screens, builtIn.visibleFrame);
+    const BannerGeometry g{16, 0, Size{356, 76}};
+    for (const Placement p : allPlacements) {
+        SCOPED_TRACE(std::string(rawValue(p)));
+        const Point origin = target(p);
+        // The window is 400 wide and the banner 16 from its right edge.
+        const Rect banner = Rect::make(origin.x + 400 - 16 - 356, origin.y, 356, 76);
+        const StackAlignment alignment = stackAlignmentOf(p);
+        switch (alignment.horizontal) {
+            case Alignment::start:
+                EXPECT_EQ(banner.minX(), v.minX() + placementMargin);
+                break;
+            case Alignment::middle:
+                EXPECT_EQ(banner.midX(), v.midX());
+                break;
+            case Alignment::end:
+                EXPECT_EQ(banner.maxX(), v.maxX() - placementMargin);
+                break;
+        }
+        if (!alignment.vertical) {
+            EXPECT_EQ(banner.minY(), 25 + g.insetFromTop);  // the natural height
+        } else if (*alignment.vertical == Alignment::middle) {
+            EXPECT_NEAR(banner.midY(), v.midY(), 0.5);
+        } else {
+            EXPECT_EQ(*alignment.vertical, Alignment::end);
+            EXPECT_EQ(banner.maxY(), v.maxY() - placementMargin);
+        }
+    }
 }
 
 TEST_F(PlacementGeometry, HalvesRoundAwayFromZero) {

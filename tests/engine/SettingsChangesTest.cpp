@@ -46,6 +46,17 @@ TEST_F(SettingsChanges, SamePlacementNotifiesNoOneButStillWritesAndEvaluates) {
     EXPECT_EQ(sim.scheduler.pendingTimers(), 1u);  // only the attach's own series
 }
 
+TEST_F(SettingsChanges, TheAccessibilityServiceIsToldEachPlacementsAlignment) {
+    addBannerWindow();
+    startedMover();
+    ASSERT_FALSE(ax.stackAlignments().empty());
+    EXPECT_EQ(ax.stackAlignments().back(), (StackAlignment{Alignment::middle, std::nullopt}));
+    mover->setPlacement(Placement::bottomLeft);
+    EXPECT_EQ(ax.stackAlignments().back(), (StackAlignment{Alignment::start, Alignment::end}));
+    mover->setPlacement(Placement::middleRight);
+    EXPECT_EQ(ax.stackAlignments().back(), (StackAlignment{Alignment::end, Alignment::middle}));
+}
+
 TEST_F(SettingsChanges, PlacementWhileDetachedIsOnlyPersisted) {
     addBannerWindow();
     makeMover();

@@ -108,7 +108,7 @@ void BannerHosts::matchAtspiWindows() {
 }
 
 Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move, bool paused,
-                             std::vector<std::pair<X11Windows::WindowId, Point>>& x11Moves) {
+                             std::vector<X11Windows::Move>& x11Moves) {
     const Banner* banner = core_.banner(move.banner);
     if (banner == nullptr) {
         return Outcome::gone;
@@ -122,7 +122,8 @@ Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move, bool paused,
             return Outcome::gone;
         }
         // The X server applies a move of an override-redirect window at once.
-        x11Moves.emplace_back(*id, move.to);
+        x11Moves.push_back(X11Windows::Move{
+            *id, move.to, move.puttingBack ? std::nullopt : std::optional(banner->natural)});
         return Outcome::landed;
     }
     const AtspiRef window = windowOf(move.banner);
@@ -150,7 +151,7 @@ Outcome BannerHosts::carryOut(const std::vector<BannerHostsCore::Move>& moves, C
     bool putBackThroughX11 = false;
     // Moves ask afresh: one that reaches a stopped daemon's window would not wait for it.
     const bool paused = !moves.empty() && readsX11_ && daemonPaused(true);
-    std::vector<std::pair<X11Windows::WindowId, Point>> x11Moves;
+    std::vector<X11Windows::Move> x11Moves;
     for (const auto& move : moves) {
         putBackThroughX11 = putBackThroughX11 || (move.puttingBack && x11IdOf(move.banner));
         const Outcome outcome = moveOne(move, paused, x11Moves);
@@ -219,16 +220,7 @@ std::optional<std::vector<BannerHosts::AtspiWindow>> BannerHosts::readAtspiWindo
         }
         return std::nullopt;
     }
-    int limit = count.value;
-    if (limit > maxWindows) {
-        if (!reportedOverflow_ && diagnostics_) {
-            diagnostics_(LogLevel::error,
-                         "the notification daemon lists " + std::to_string(count.value) +
-                             " windows; reading only the first " + std::to_string(maxWindows));
-        }
-        reportedOverflow_ = true;
-        limit = maxWindows;
-    }
+    const auto limit = static_cast<int>(withinLimit(static_cast<std::size_t>(count.value)));
     std::vector<AtspiWindow> windows;
     std::set<std::string> seen;
     for (int i = 0; i < limit; ++i) {
@@ -264,6 +256,20 @@ std::optional<std::vector<BannerHosts::AtspiWindow>> BannerHosts::readAtspiWindo
     }
     std::erase_if(windowKinds_, [&](const auto& entry) { return !seen.contains(entry.first); });
     return windows;
+}
+
+std::size_t BannerHosts::withinLimit(std::size_t count) {
+    constexpr auto limit = static_cast<std::size_t>(maxWindows);
+    if (count <= limit) {
+        return count;
+    }
+    if (!reportedOverflow_ && diagnostics_) {
+        diagnostics_(LogLevel::error, "the notification daemon shows " + std::to_string(count) +
+                                          " windows; placing only the first " +
+                                          std::to_string(limit));
+    }
+    reportedOverflow_ = true;
+    return limit;
 }
 
 bool BannerHosts::canReadX11() {
@@ -307,12 +313,11 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows(
     }
     lastX11Read_ = x11_->takeBanners(pid_);
     for (const auto& window : lastX11Read_) {
-        windows.push_back(
-            BannerHostsCore::Window{x11Key(window.id), window.frame, window.placedByOwner});
+        windows.push_back(BannerHostsCore::Window{x11Key(window.id), window.frame,
+                                                  window.placedByOwner,
+                                                  X11WindowTable::displacedFrom(window)});
     }
-    if (windows.size() > static_cast<std::size_t>(maxWindows)) {
-        windows.resize(maxWindows);
-    }
+    windows.resize(withinLimit(windows.size()));
     return windows;
 }
 
@@ -347,7 +352,8 @@ std::optional<BannerHosts::Changes> BannerHosts::refresh(bool hurried) {
         }
         windows_.clear();
         for (AtspiWindow& window : *read) {
-            windows.push_back(BannerHostsCore::Window{window.key, window.frame, std::nullopt});
+            windows.push_back(
+                BannerHostsCore::Window{window.key, window.frame, std::nullopt, std::nullopt});
             windows_.emplace(std::move(window.key), std::move(window.accessible));
         }
     } else {

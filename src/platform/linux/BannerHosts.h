@@ -37,8 +37,9 @@ class BannerHosts {
     using Host = BannerHostsCore::Host;
     using Changes = BannerHostsCore::Changes;
 
-    // At most this many windows of the daemon are read; more is a malformed tree.
-    static constexpr int maxWindows = 64;
+    // At most this many banner windows of the daemon are taken; more is a daemon gone wrong
+    // (a desktop shows a few dozen at the most), and said once in the log.
+    static constexpr int maxWindows = 512;
 
     // `x11`: the X server's view of the windows; may be null.
     BannerHosts(AtspiClient& client, ProcessId pid, const DiagnosticSink& diagnostics,
@@ -54,6 +55,8 @@ class BannerHosts {
     // Matches the hosts to the screens. Banners whose host went away go to their place on
     // their new host, which starts unmoved.
     Changes setLayout(const ScreenLayout& layout);
+    // How the engine aligns stacks: a moved stack that changes keeps it.
+    void setAlignment(const StackAlignment& alignment) { core_.setAlignment(alignment); }
 
     // Re-reads the daemon's windows. None when the daemon did not answer: nothing changed.
     // `hurried`: the X server just told of a change, which the daemon is still busy with:
@@ -96,6 +99,8 @@ class BannerHosts {
     };
     std::optional<std::vector<AtspiWindow>> readAtspiWindows();
     std::optional<std::vector<BannerHostsCore::Window>> readX11Windows();
+    // Keeps at most maxWindows of `count` windows, saying so once when that leaves some out.
+    std::size_t withinLimit(std::size_t count);
     bool canReadX11();
     // Whether calls into the daemon are paused (stopped or hung): asked at most every few ms,
     // unless `fresh`.
@@ -110,7 +115,7 @@ class BannerHosts {
     // `paused`: calls into the daemon are paused (it is stopped or hung). Moves through the
     // X server are added to `x11Moves`, to be sent together.
     BannerHostsCore::Outcome moveOne(const BannerHostsCore::Move& move, bool paused,
-                                     std::vector<std::pair<X11Windows::WindowId, Point>>& x11Moves);
+                                     std::vector<X11Windows::Move>& x11Moves);
 
     AtspiClient& client_;
     ProcessId pid_;

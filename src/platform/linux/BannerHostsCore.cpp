@@ -35,19 +35,18 @@ double gapBetween(const Rect& a, const Rect& b) {
     return dx + dy;
 }
 
-// Where a span of `length` starts when it keeps the alignment `placed` had within
-// [low, high]: the start, the middle or the end, whichever `placed` is closest to.
-double realigned(double placedMin, double placedMax, double low, double high, double length) {
-    const double toStart = std::abs(placedMin - low);
-    const double toMiddle = std::abs((placedMin + placedMax) / 2 - (low + high) / 2);
-    const double toEnd = std::abs(high - placedMax);
-    if (toStart <= toMiddle && toStart <= toEnd) {
-        return placedMin;
+// Where a span of `length` starts when it keeps the alignment the span [placedMin,
+// placedMax] had: its start, its middle or its end.
+double aligned(Alignment alignment, double placedMin, double placedMax, double length) {
+    switch (alignment) {
+        case Alignment::start:
+            return placedMin;
+        case Alignment::middle:
+            return (placedMin + placedMax) / 2 - length / 2;
+        case Alignment::end:
+            return placedMax - length;
     }
-    if (toMiddle <= toEnd) {
-        return (placedMin + placedMax) / 2 - length / 2;
-    }
-    return placedMax - length;
+    return placedMin;
 }
 
 std::string hostKeyOf(const RootScreen& screen) {
@@ -120,6 +119,15 @@ std::string BannerHostsCore::hostFor(const Rect& rect) const {
     return index ? hosts_[*index].key : std::string();
 }
 
+bool BannerHostsCore::insideAScreen(const Rect& frame) const {
+    return std::any_of(layout_.screens().begin(), layout_.screens().end(),
+                       [&](const RootScreen& s) {
+                           const Rect& g = s.geometry;
+                           return frame.minX() > g.minX() - 1 && frame.minY() > g.minY() - 1 &&
+                                  frame.maxX() < g.maxX() + 1 && frame.maxY() < g.maxY() + 1;
+                       });
+}
+
 bool BannerHostsCore::coversScreen(const Rect& frame) const {
     const auto index = layout_.screenFor(frame);
     if (!index) {
@@ -174,17 +182,14 @@ void BannerHostsCore::rememberStacks() {
 }
 
 void BannerHostsCore::replace(Host& h, const Rect& after) {
-    // Where the engine put the old stack, and the alignment it chose (the placement is the
-    // engine's): a left, centred or right column; in the top row the daemon's own height,
-    // else a top, middle or bottom row.
+    // The stack keeps the edges (or centre) the engine aligned the old one to; along the top
+    // it keeps the daemon's own height.
     const Rect placed = shiftedBy(*h.stack, h.offset);
-    const Rect& visible = h.screen.available;
-    const double x =
-        realigned(placed.minX(), placed.maxX(), visible.minX(), visible.maxX(), after.width());
+    const double x = aligned(alignment_.horizontal, placed.minX(), placed.maxX(), after.width());
     Point offset{std::round(x - after.minX()), h.offset.y};
-    if (std::abs(h.offset.y) >= 1) {
+    if (alignment_.vertical) {
         const double y =
-            realigned(placed.minY(), placed.maxY(), visible.minY(), visible.maxY(), after.height());
+            aligned(*alignment_.vertical, placed.minY(), placed.maxY(), after.height());
         offset.y = std::round(y - after.minY());
     }
     h.offset = offset;
@@ -228,7 +233,10 @@ void BannerHostsCore::add(const Window& window, Changes& changes) {
     banner.key = window.key;
     banner.natural = banner.current = window.frame.origin;
     banner.size = window.frame.size;
-    banner.host = hostFor(window.frame);
+    if (window.displacedFrom && insideAScreen(Rect{*window.displacedFrom, banner.size})) {
+        banner.natural = *window.displacedFrom;
+    }
+    banner.host = hostFor(Rect{banner.natural, banner.size});
     if (Host* owner = findHost(banner.host);
         owner != nullptr && !isOrigin(owner->offset) && !owner->stack) {
         // The engine placed this host before it ever showed a banner, for a banner it could
@@ -240,9 +248,13 @@ void BannerHostsCore::add(const Window& window, Changes& changes) {
     if (const Host* owner = host(banner.host); owner != nullptr && !isOrigin(owner->offset)) {
         const auto own = unionOf(banner.host, &Banner::natural);
         const auto placed = unionOf(banner.host, &Banner::current);
-        if (own && placed && gapBetween(window.frame, *placed) < gapBetween(window.frame, *own)) {
+        const Point beside = minus(window.frame.origin, owner->offset);
+        if (own && placed && gapBetween(window.frame, *placed) < gapBetween(window.frame, *own) &&
+            insideAScreen(Rect{beside, banner.size})) {
             // Opened beside the moved stack: the daemon placed it from where its windows are.
-            banner.natural = minus(window.frame.origin, owner->offset);
+            // A daemon puts its banners inside a screen, so a place outside every screen is
+            // not where this one came from.
+            banner.natural = beside;
         }
     }
     if (!banner.host.empty()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/StackAlignment.h"
 #include "platform/linux/BannerMovability.h"
 #include "platform/linux/ScreenLayout.h"
 
@@ -23,8 +24,8 @@ namespace quillmoor::linuxdesktop {
 //   applied has been moved by the daemon: that is its new place. mate-notification-daemon
 //   moves every older banner when one comes or goes.
 // - When the daemon changes a moved stack (a banner comes, goes or moves), the stack is
-//   placed again from its new union, keeping the edge (or centre) the engine aligned it to,
-//   so that the old offset never carries a grown stack off the screen.
+//   placed again from its new union, keeping the edge (or centre) the engine aligns stacks
+//   to (setAlignment), so that the old offset never carries a grown stack off the screen.
 // - A new banner placed beside the moved stack rather than beside the daemon's own places
 //   was put relative to the windows as they are now (budgie-daemon opens each banner under
 //   the last one's window): its place in the daemon's stack is where it appeared less the
@@ -52,6 +53,9 @@ class BannerHostsCore {
         // (the X server tells of each move in order): its new place, even if this code's move
         // made before it was known came after it.
         std::optional<Point> placedByDaemon;
+        // Where the daemon put it, when this program moved it from there before and it stands
+        // where it was moved: a run of this program that ended without putting it back.
+        std::optional<Point> displacedFrom;
     };
 
     struct Banner {
@@ -118,6 +122,8 @@ class BannerHostsCore {
     // Matches the hosts to the screens. Banners whose host went away go to their place on
     // their new host, which starts unmoved.
     Plan setLayout(const ScreenLayout& layout);
+    // How the engine aligns what it places (right and top until told).
+    void setAlignment(const StackAlignment& alignment) { alignment_ = alignment; }
 
     // Takes in a full reading of the daemon's windows.
     Plan observe(const std::vector<Window>& windows, Clock::time_point now);
@@ -147,6 +153,8 @@ class BannerHostsCore {
     Host* findHost(const std::string& key);
     std::string hostFor(const Rect& rect) const;
     bool coversScreen(const Rect& frame) const;
+    // Whether the rect lies within some screen (to a pixel): where a daemon puts banners.
+    bool insideAScreen(const Rect& frame) const;
     void add(const Window& window, Changes& changes);
     void update(Banner& banner, const Window& window, Clock::time_point now, Changes& changes);
     void rehost(Banner& banner, Changes& changes);
@@ -161,6 +169,7 @@ class BannerHostsCore {
     Point placeOf(const Banner& banner) const;
 
     ScreenLayout layout_;
+    StackAlignment alignment_;
     std::vector<Host> hosts_;
     std::vector<Banner> banners_;
     BannerMovability movability_ = BannerMovability::unknown;

@@ -134,10 +134,19 @@ BannerHosts& LinuxAccessibility::daemon(ProcessId pid) {
     auto it = daemons_.find(pid);
     if (it == daemons_.end()) {
         auto hosts = std::make_unique<BannerHosts>(client_, pid, diagnostics_, &x11_);
+        hosts->setAlignment(alignment_);
         (void)hosts->setLayout(layout_);
         it = daemons_.emplace(pid, std::move(hosts)).first;
     }
     return *it->second;
+}
+
+void LinuxAccessibility::setStackAlignment(const StackAlignment& alignment) {
+    alignment_ = alignment;
+    x11_.setHeightsMatter(alignment.vertical.has_value());
+    for (auto& [pid, hosts] : daemons_) {
+        hosts->setAlignment(alignment);
+    }
 }
 
 void LinuxAccessibility::setLayout(const ScreenLayout& layout) {

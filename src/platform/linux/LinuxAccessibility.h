@@ -45,10 +45,6 @@ class LinuxAccessibility final : public Accessibility {
 
     // The display list changed: hosts follow the screens, before the engine hears of it.
     void setLayout(const ScreenLayout& layout);
-    // Whether a banner's height decides where the engine places it (it does unless the
-    // placement is along the top): then a new banner whose daemon resizes it once shown is
-    // not shown to the engine before that resize, so that it is placed once.
-    void setHeightsMatter(bool matter) { x11_.setHeightsMatter(matter); }
 
     // Whether the banners of the daemon with process id `pid` can be moved; unknown for a
     // daemon not seen yet.
@@ -71,6 +67,11 @@ class LinuxAccessibility final : public Accessibility {
     std::optional<AXValue> createPointValue(Point point) override;
     AXError setAttributeValue(const AXUIElement& element, std::string_view attribute,
                               const AXValue& value) override;
+    // Each daemon's stacks keep this alignment as they change. Where banners keep their own
+    // height (along the top), a new banner whose daemon resizes it once shown is placed
+    // without waiting for that resize; elsewhere its height decides where it goes, so it is
+    // not shown to the engine before it, and is placed once.
+    void setStackAlignment(const StackAlignment& alignment) override;
 
   private:
     BannerHosts& daemon(ProcessId pid);
@@ -106,6 +107,7 @@ class LinuxAccessibility final : public Accessibility {
     ObserverHub hub_;
     X11Windows x11_;
     ScreenLayout layout_;
+    StackAlignment alignment_;
     std::map<ProcessId, std::unique_ptr<BannerHosts>> daemons_;
     std::map<ProcessId, std::chrono::steady_clock::time_point> lastRefresh_;
     std::map<ProcessId, MainThreadScheduler::TimerId> checks_;

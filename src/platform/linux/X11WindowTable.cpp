@@ -9,13 +9,13 @@ namespace {
 constexpr std::size_t maxPendingMoves = 16;
 }  // namespace
 
-bool X11WindowTable::showsBanner(const Window& window) {
+bool X11WindowTable::showsBanner(const Window& window) const {
     return window.mapped && window.overrideRedirect && window.pid &&
-           (window.type == Type::notification || window.type == Type::none) &&
-           window.frame.width() > 1 && window.frame.height() > 1;
+           window.type == Type::notification && window.frame.width() >= minBannerWidth &&
+           window.frame.height() >= minBannerHeight;
 }
 
-bool X11WindowTable::isBanner(const Window& window) {
+bool X11WindowTable::isBanner(const Window& window) const {
     return showsBanner(window) && !window.sizing;
 }
 
@@ -104,6 +104,19 @@ void X11WindowTable::moving(WindowId id, Point origin) {
     }
 }
 
+void X11WindowTable::recorded(WindowId id, std::optional<Point> natural, Point to) {
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        it->second.displaced = natural ? std::optional(std::pair{*natural, to}) : std::nullopt;
+    }
+}
+
+std::optional<Point> X11WindowTable::displacedFrom(const Window& window) {
+    if (!window.displaced || window.displaced->second != window.frame.origin) {
+        return std::nullopt;
+    }
+    return window.displaced->first;
+}
+
 void X11WindowTable::mapped(WindowId id, bool overrideRedirect) {
     change(id, false, [&](Window& w) {
         w.mapped = true;
@@ -150,7 +163,8 @@ bool X11WindowTable::needsProperties(WindowId id) const {
     if (!w->propertiesRead) {
         return true;
     }
-    return w->overrideRedirect && w->mapped && !w->readAgain && (!w->pid || w->type == Type::none);
+    return w->overrideRedirect && w->mapped && !w->readAgain &&
+           ((ownerFromProperty_ && !w->pid) || w->type == Type::none);
 }
 
 void X11WindowTable::asking(WindowId id) {

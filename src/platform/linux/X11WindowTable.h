@@ -16,7 +16,9 @@ namespace quillmoor::linuxdesktop {
 // events and what the windows' properties say.
 //
 // The notification daemons draw each banner as an override-redirect child of the root
-// window, with their process id in _NET_WM_PID and the type _NET_WM_WINDOW_TYPE_NOTIFICATION.
+// window of the type _NET_WM_WINDOW_TYPE_NOTIFICATION. Whose it is, the X server says (any
+// client may claim the daemon's process id in _NET_WM_PID), and only windows of a banner's
+// size count, so that nothing but the daemon's own banners is ever moved.
 // A window manager never frames such a window, so its geometry is the banner's frame in
 // root coordinates. The X server tells of every change at once, also of a daemon moving its
 // own windows, which the accessibility bus does not.
@@ -40,20 +42,29 @@ class X11WindowTable {
   public:
     using WindowId = std::uint32_t;
 
-    // What _NET_WM_WINDOW_TYPE says.
+    // What _NET_WM_WINDOW_TYPE says. Its types come in the owner's order of preference, so
+    // the first one is what the window is: a menu that also calls itself a notification is a
+    // menu.
     enum class Type {
         unknown,       // not read yet
         none,          // not set: a toolkit without window types
-        notification,  // _NET_WM_WINDOW_TYPE_NOTIFICATION among the types
+        notification,  // _NET_WM_WINDOW_TYPE_NOTIFICATION first
         other,         // a menu, a tooltip, ...
     };
+
+    // The smallest window that can show a banner; smaller ones are helpers (input-only
+    // stand-ins, drag icons), whoever owns them.
+    static constexpr double minBannerWidth = 32;
+    static constexpr double minBannerHeight = 16;
 
     struct Window {
         WindowId id = 0;
         Rect frame;
         bool overrideRedirect = false;
         bool mapped = false;
-        std::optional<ProcessId> pid;  // from _NET_WM_PID, once read and set
+        // The process of the client that made it, as the X server knows it (or, where the
+        // server cannot tell, _NET_WM_PID), once read.
+        std::optional<ProcessId> pid;
         Type type = Type::unknown;
         bool propertiesRead = false;
         bool asked = false;        // an answer is on its way
@@ -61,6 +72,9 @@ class X11WindowTable {
         std::vector<Point> moves;  // origins moved to, not yet told of
         // Where its owner last put it, when it did since the last takeBanners().
         std::optional<Point> placedByOwner;
+        // Where its owner put it and where this program moved it from there, as recorded on
+        // the window (by this run, or by one before it that ended without putting it back).
+        std::optional<std::pair<Point, Point>> displaced;
         // Mapped a moment ago: a resize by its owner now is its sizing.
         bool fresh = false;
         bool sizing = false;  // fresh, and its owner is expected to resize it: no banner yet
@@ -78,8 +92,17 @@ class X11WindowTable {
     // This program moved the window to `origin`: the configure that tells of it is no change
     // to report, as the mover knows of it already.
     void moving(WindowId id, Point origin);
-    // What the window's _NET_WM_PID and _NET_WM_WINDOW_TYPE said when read.
+    // What is recorded on the window of its displacement by this program: where its owner
+    // put it (`natural`) and where it was moved (`to`); no `natural`: nothing.
+    void recorded(WindowId id, std::optional<Point> natural, Point to);
+    // Where its owner put window `id`, when this program displaced it and it still stands
+    // where it was moved (else its owner has placed it since).
+    static std::optional<Point> displacedFrom(const Window& window);
+    // Who owns the window and what _NET_WM_WINDOW_TYPE said when read.
     void learned(WindowId id, std::optional<ProcessId> pid, Type type);
+    // Whether the owner is read from the window's own _NET_WM_PID, which may need a second
+    // look at the map; the X server's word on the client never changes. False until told.
+    void setOwnerFromProperty(bool fromProperty) { ownerFromProperty_ = fromProperty; }
 
     // Whether the window's properties should be read (again), asked whenever it comes,
     // changes or is mapped: any window whose properties were not asked for (a toolkit may
@@ -90,8 +113,10 @@ class X11WindowTable {
     // Its properties were asked for.
     void asking(WindowId id);
 
-    // The banner windows of process `pid`: its mapped override-redirect windows larger than
-    // 1x1 that are notifications or have no type at all, by window id.
+    // The banner windows of process `pid`: its mapped override-redirect windows of at least
+    // a banner's size that are notifications, by window id. Every daemon that shows its
+    // banners as windows of its own types them so; an untyped one is read over the
+    // accessibility bus.
     std::vector<Window> bannersOf(ProcessId pid) const;
     // The same, and from now on each tells only of what its owner does after this call.
     std::vector<Window> takeBanners(ProcessId pid);
@@ -125,8 +150,8 @@ class X11WindowTable {
 
   private:
     // A banner, or a window that will be one once its owner sized it.
-    static bool showsBanner(const Window& window);
-    static bool isBanner(const Window& window);
+    bool showsBanner(const Window& window) const;
+    bool isBanner(const Window& window) const;
     // Runs `change` on the window (made when missing if `create`), and notes its process
     // when the window is a banner before or after.
     template <typename Change>
@@ -138,6 +163,7 @@ class X11WindowTable {
     std::vector<WindowId> fresh_;
     std::map<ProcessId, bool> sizesAfterMap_;  // learned from each daemon's last banner
     bool heightsMatter_ = true;
+    bool ownerFromProperty_ = false;
 };
 
 }  // namespace quillmoor::linuxdesktop

@@ -1,6 +1,7 @@
 #include "platform/linux/X11Windows.h"
 
 #include <poll.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -45,6 +46,10 @@ constexpr std::chrono::milliseconds sizingLimit{6};
 constexpr std::chrono::milliseconds sizingLearnLimit{50};
 // At most this many window types of one window are read.
 constexpr std::uint32_t maxTypes = 16;
+// The record on a window this program displaced: where its owner had put it and where this
+// program moved it, as four 32-bit integers (x, y, x, y) in root coordinates.
+constexpr std::string_view displacedName = "_QUILLMOOR_DISPLACED";
+constexpr std::uint32_t displacedLength = 4;
 
 Rect frameOf(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height) {
     return Rect::make(x, y, width, height);
@@ -59,12 +64,52 @@ std::uint32_t internAtom(xcb_connection_t* connection, std::string_view name) {
 }
 }  // namespace
 
-// The two property reads of one window, answered later.
+// Who owns one window and what type it has, answered later. The owner is asked of the X
+// server (X-Resource) where it can tell, else read from _NET_WM_PID.
 struct X11Windows::Question {
     WindowId window;
-    xcb_get_property_cookie_t pid;
+    std::optional<xcb_res_query_client_ids_cookie_t> client;
+    xcb_get_property_cookie_t pid{};
     xcb_get_property_cookie_t type;
 };
+
+namespace {
+// Whether the X server can tell which process made a window: X-Resource 1.2 and later.
+bool serverKnowsClients(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
+    if (extension == nullptr || extension->present == 0) {
+        return false;
+    }
+    auto version = owned(
+        xcb_res_query_version_reply(connection, xcb_res_query_version(connection, 1, 2), nullptr));
+    return version && (version->server_major > 1 ||
+                       (version->server_major == 1 && version->server_minor >= 2));
+}
+
+// The process id of the client that made a window, from the answer to its
+// QueryClientIds; none when the server does not know it (a client on another host).
+std::optional<ProcessId> clientPid(const xcb_res_query_client_ids_reply_t* reply) {
+    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem > 0;
+         xcb_res_client_id_value_next(&ids)) {
+        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            xcb_res_client_id_value_value_length(ids.data) >= 1) {
+            return static_cast<ProcessId>(*xcb_res_client_id_value_value(ids.data));
+        }
+    }
+    return std::nullopt;
+}
+
+// What the window's types say: the first one is what the owner prefers it to be taken for.
+X11WindowTable::Type typeOf(const xcb_get_property_reply_t* reply, std::uint32_t notification) {
+    if (reply->format != 32 || reply->value_len == 0) {
+        return X11WindowTable::Type::none;
+    }
+    const auto* atoms = static_cast<const std::uint32_t*>(
+        xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(reply)));
+    return atoms[0] == notification ? X11WindowTable::Type::notification
+                                    : X11WindowTable::Type::other;
+}
+}  // namespace
 
 X11Windows::X11Windows() = default;
 
@@ -113,12 +158,15 @@ bool X11Windows::connect() {
     pidAtom_ = internAtom(connection_, "_NET_WM_PID");
     typeAtom_ = internAtom(connection_, "_NET_WM_WINDOW_TYPE");
     notificationAtom_ = internAtom(connection_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    displacedAtom_ = internAtom(connection_, displacedName);
     if (screens.rem == 0 || pidAtom_ == XCB_ATOM_NONE || typeAtom_ == XCB_ATOM_NONE) {
         disconnect();
         broken_ = true;
         return false;
     }
     root_ = screens.data->root;
+    clientsKnown_ = serverKnowsClients(connection_);
+    table_.setOwnerFromProperty(!clientsKnown_);
 
     // Events first, then the windows that are there already: a window that comes meanwhile
     // is told of by an event and listed as well, which is harmless.
@@ -162,6 +210,7 @@ bool X11Windows::connect() {
         }
         askProperties(a.window);
     }
+    readDisplaced(std::vector<WindowId>(children, children + count));
     takeAnswers(true);
     for (const WindowId id : table_.takeFresh()) {
         table_.stopSizing(id, false);  // shown before: sized long ago
@@ -181,14 +230,74 @@ bool X11Windows::connect() {
     return true;
 }
 
+void X11Windows::readDisplaced(const std::vector<WindowId>& windows) {
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const WindowId id : windows) {
+        cookies.push_back(xcb_get_property(connection_, 0, id, displacedAtom_, XCB_ATOM_INTEGER, 0,
+                                           displacedLength));
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto reply = owned(xcb_get_property_reply(connection_, cookies[i], nullptr));
+        if (!reply || reply->format != 32 || reply->type != XCB_ATOM_INTEGER ||
+            xcb_get_property_value_length(reply.get()) !=
+                static_cast<int>(displacedLength * sizeof(std::int32_t))) {
+            continue;  // none, gone, or not this program's record
+        }
+        std::int32_t values[displacedLength];
+        std::memcpy(values, xcb_get_property_value(reply.get()), sizeof values);
+        table_.recorded(windows[i],
+                        Point{static_cast<double>(values[0]), static_cast<double>(values[1])},
+                        Point{static_cast<double>(values[2]), static_cast<double>(values[3])});
+    }
+}
+
 void X11Windows::askProperties(WindowId id) {
     if (!table_.needsProperties(id)) {
         return;
     }
     table_.asking(id);
-    questions_.push_back(
-        Question{id, xcb_get_property(connection_, 0, id, pidAtom_, XCB_ATOM_CARDINAL, 0, 1),
-                 xcb_get_property(connection_, 0, id, typeAtom_, XCB_ATOM_ATOM, 0, maxTypes)});
+    Question question{id, std::nullopt, {}, {}};
+    if (clientsKnown_) {
+        // Any client can set _NET_WM_PID, to anything: the X server knows who made a window.
+        const xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        question.client = xcb_res_query_client_ids(connection_, 1, &spec);
+    } else {
+        question.pid = xcb_get_property(connection_, 0, id, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
+    }
+    question.type = xcb_get_property(connection_, 0, id, typeAtom_, XCB_ATOM_ATOM, 0, maxTypes);
+    questions_.push_back(question);
+}
+
+std::optional<X11Windows::Answer> X11Windows::answerOf(const Question& question, void* typeAnswer) {
+    auto typeReply = owned(static_cast<xcb_get_property_reply_t*>(typeAnswer));
+    std::optional<ProcessId> pid;
+    bool answered = false;
+    if (question.client) {
+        xcb_generic_error_t* error = nullptr;
+        auto client = owned(xcb_res_query_client_ids_reply(connection_, *question.client, &error));
+        std::free(error);
+        if (client) {
+            pid = clientPid(client.get());
+            answered = true;
+        }
+    } else {
+        xcb_generic_error_t* error = nullptr;
+        auto reply = owned(xcb_get_property_reply(connection_, question.pid, &error));
+        std::free(error);
+        if (reply) {
+            if (reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4) {
+                std::uint32_t value = 0;
+                std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+                pid = static_cast<ProcessId>(value);
+            }
+            answered = true;
+        }
+    }
+    if (!answered || !typeReply) {
+        return std::nullopt;  // the window is gone
+    }
+    return Answer{pid, typeOf(typeReply.get(), notificationAtom_)};
 }
 
 void X11Windows::takeAnswers(bool waitForBanners) {
@@ -197,44 +306,19 @@ void X11Windows::takeAnswers(bool waitForBanners) {
         const X11WindowTable::Window* window = table_.find(it->window);
         const bool wait =
             waitForBanners && window != nullptr && window->mapped && window->overrideRedirect;
-        void* pidAnswer = nullptr;
         void* typeAnswer = nullptr;
-        xcb_generic_error_t* pidError = nullptr;
         xcb_generic_error_t* typeError = nullptr;
         if (wait) {
-            pidAnswer = xcb_get_property_reply(connection_, it->pid, &pidError);
             typeAnswer = xcb_get_property_reply(connection_, it->type, &typeError);
         } else if (xcb_poll_for_reply(connection_, it->type.sequence, &typeAnswer, &typeError) ==
                    0) {
             ++it;  // the later of the two has not come yet
             continue;
-        } else {
-            // Answers come in order: the earlier one is there as well.
-            pidAnswer = xcb_get_property_reply(connection_, it->pid, &pidError);
         }
-        auto pidReply = owned(static_cast<xcb_get_property_reply_t*>(pidAnswer));
-        auto typeReply = owned(static_cast<xcb_get_property_reply_t*>(typeAnswer));
-        std::free(pidError);
+        // Answers come in order: the owner's, asked first, is there as well.
         std::free(typeError);
-        if (pidReply && typeReply) {
-            std::optional<ProcessId> pid;
-            if (pidReply->format == 32 && xcb_get_property_value_length(pidReply.get()) >= 4) {
-                std::uint32_t value = 0;
-                std::memcpy(&value, xcb_get_property_value(pidReply.get()), sizeof value);
-                pid = static_cast<ProcessId>(value);
-            }
-            auto type = X11WindowTable::Type::none;
-            if (typeReply->format == 32 && typeReply->value_len > 0) {
-                type = X11WindowTable::Type::other;
-                const auto* atoms =
-                    static_cast<const std::uint32_t*>(xcb_get_property_value(typeReply.get()));
-                for (std::uint32_t i = 0; i < typeReply->value_len; ++i) {
-                    if (atoms[i] == notificationAtom_) {
-                        type = X11WindowTable::Type::notification;
-                    }
-                }
-            }
-            table_.learned(it->window, pid, type);
+        if (const auto answer = answerOf(*it, typeAnswer)) {
+            table_.learned(it->window, answer->pid, answer->type);
         } else {
             table_.learned(it->window, std::nullopt, X11WindowTable::Type::unknown);  // gone
         }
@@ -378,23 +462,50 @@ bool X11Windows::knows(WindowId id) const {
     return connection_ != nullptr && table_.find(id) != nullptr;
 }
 
-void X11Windows::move(const std::vector<std::pair<WindowId, Point>>& moves) {
+void X11Windows::move(const std::vector<Move>& moves) {
     if (connection_ == nullptr || moves.empty()) {
         return;
     }
     // The X server takes every move before any other client's request: the daemon's repaint
     // of the first window moved would otherwise come between the moves of one stack.
     xcb_grab_server(connection_);
-    for (const auto& [id, to] : moves) {
-        const auto x = static_cast<std::int32_t>(std::lround(to.x));
-        const auto y = static_cast<std::int32_t>(std::lround(to.y));
+    for (const Move& move : moves) {
+        const auto x = static_cast<std::int32_t>(std::lround(move.to.x));
+        const auto y = static_cast<std::int32_t>(std::lround(move.to.y));
         const std::uint32_t values[] = {static_cast<std::uint32_t>(x),
                                         static_cast<std::uint32_t>(y)};
-        xcb_configure_window(connection_, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-        table_.moving(id, Point{static_cast<double>(x), static_cast<double>(y)});
+        xcb_configure_window(connection_, move.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             values);
+        const Point to{static_cast<double>(x), static_cast<double>(y)};
+        table_.moving(move.id, to);
+        record(move.id, move.natural, to);
     }
     xcb_ungrab_server(connection_);
     xcb_flush(connection_);
+}
+
+void X11Windows::record(WindowId id, std::optional<Point> natural, Point to) {
+    const X11WindowTable::Window* window = table_.find(id);
+    if (window == nullptr) {
+        return;
+    }
+    if (!natural) {
+        if (window->displaced) {
+            xcb_delete_property(connection_, id, displacedAtom_);
+            table_.recorded(id, std::nullopt, to);
+        }
+        return;
+    }
+    const Point from{std::round(natural->x), std::round(natural->y)};
+    if (window->displaced && window->displaced->first == from && window->displaced->second == to) {
+        return;
+    }
+    const std::int32_t values[] = {
+        static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y),
+        static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, displacedAtom_, XCB_ATOM_INTEGER,
+                        32, displacedLength, values);
+    table_.recorded(id, from, to);
 }
 
 bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
@@ -419,7 +530,7 @@ bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
     }
     const Point origin{best->frame.minX() + to.x - frame.minX(),
                        best->frame.minY() + to.y - frame.minY()};
-    move({{best->id, origin}});
+    move({{best->id, origin, std::nullopt}});
     sync();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -53,9 +54,18 @@ class X11Windows {
 
     // Whether window `id` is there, as far as the X server told.
     bool knows(WindowId id) const;
+    // One window's move. `natural`: where its owner put it, when that is not where it goes.
+    // It is recorded on the window while the window stands elsewhere, so that should this
+    // program end without putting it back (killed), its next run finds it displaced and puts
+    // it back; a move back to its owner's place removes the record.
+    struct Move {
+        WindowId id;
+        Point to;
+        std::optional<Point> natural;
+    };
     // Moves each window so that its origin becomes the point given (root coordinates), all
     // in one go, without waiting for the X server.
-    void move(const std::vector<std::pair<WindowId, Point>>& moves);
+    void move(const std::vector<Move>& moves);
     // Moves the banner window of process `pid` that shows `frame` so that the frame's origin
     // becomes `to`, and waits until the X server applied it (the caller may be about to exit).
     // False when there is no such window.
@@ -71,6 +81,11 @@ class X11Windows {
     void takeIn();
     void handle(const void* event);
     void askProperties(WindowId id);
+    // Reads what a run of this program before this one recorded on the windows it displaced.
+    void readDisplaced(const std::vector<WindowId>& windows);
+    // Records on the window where its owner put it and where it was moved, or removes the
+    // record (no `natural`), unless the window has that already.
+    void record(WindowId id, std::optional<Point> natural, Point to);
     // Takes in the answers that came; `waitForBanners`: waits for those of mapped
     // override-redirect windows, which may be banners.
     void takeAnswers(bool waitForBanners);
@@ -80,13 +95,22 @@ class X11Windows {
     void followSizing();
 
     struct Question;
+    struct Answer {
+        std::optional<ProcessId> pid;
+        X11WindowTable::Type type;
+    };
+    // Takes the owner's answer to `question` and makes one of it and the type's (taken);
+    // none when the window is gone.
+    std::optional<Answer> answerOf(const Question& question, void* typeAnswer);
 
     xcb_connection_t* connection_ = nullptr;
     bool broken_ = false;
+    bool clientsKnown_ = false;  // the X server tells which process made a window
     std::uint32_t root_ = 0;
     std::uint32_t pidAtom_ = 0;
     std::uint32_t typeAtom_ = 0;
     std::uint32_t notificationAtom_ = 0;
+    std::uint32_t displacedAtom_ = 0;
     X11WindowTable table_;
     std::vector<Question> questions_;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -221,6 +221,7 @@ void SimAccessibility::resetCounters() {
     }
     registrations_.clear();
     positionSets_.clear();
+    stackAlignments_.clear();
     setAttempts_ = 0;
     observersCreated_ = 0;
     promptCount_ = 0;

@@ -127,6 +127,8 @@ class SimAccessibility final : public Accessibility {
     };
     const std::vector<PositionSet>& positionSets() const { return positionSets_; }
     int setAttempts() const { return setAttempts_; }
+    // Every alignment the engine told, in order.
+    const std::vector<StackAlignment>& stackAlignments() const { return stackAlignments_; }
     int liveObservers() const;
     void resetCounters();
 
@@ -142,6 +144,9 @@ class SimAccessibility final : public Accessibility {
     std::optional<AXValue> createPointValue(Point point) override;
     AXError setAttributeValue(const AXUIElement& element, std::string_view attribute,
                               const AXValue& value) override;
+    void setStackAlignment(const StackAlignment& alignment) override {
+        stackAlignments_.push_back(alignment);
+    }
 
   private:
     class Observer;
@@ -156,6 +161,7 @@ class SimAccessibility final : public Accessibility {
     std::map<std::string, int, std::less<>> reads_;
     std::vector<SimRegistration> registrations_;
     std::vector<PositionSet> positionSets_;
+    std::vector<StackAlignment> stackAlignments_;
     bool trusted_ = true;
     int promptCount_ = 0;
     int trustChecks_ = 0;

@@ -141,16 +141,20 @@ TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
     ASSERT_TRUE(observer.ok());
     observer.value->addToMainRunLoop();
 
+    // The host is moved as the engine moves it for a placement along the top, keeping the
+    // stack's left edge and the daemon's own height, though lower down: the stack stays
+    // clear of the pointer at the screen's centre, where a daemon keeps a banner open.
+    ax().setStackAlignment(StackAlignment{Alignment::start, std::nullopt});
     // A host moved before it showed any banner was placed for a banner the engine could
     // only guess at: its first banner stays where the daemon put it, and the host reads as
     // unmoved, for the engine to place it once.
-    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::success);
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 500}}), ax::success);
     const std::vector<Rect> first = showBanners(1, 3000);
     pump(100ms);
     EXPECT_EQ(daemonWindowFrames(daemon.pid()), first);
     EXPECT_EQ(readPosition(ax(), host), (Point{0, 0}));
-    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::success);
-    EXPECT_TRUE(framesBecome(daemon.pid(), shifted(first, -500, 300)));
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-500, 500}}), ax::success);
+    EXPECT_TRUE(framesBecome(daemon.pid(), shifted(first, -500, 500)));
     const auto firstBanner = readElementArrayAttribute(ax(), host, ax::children);
     ASSERT_EQ(firstBanner.size(), 1u);
 
@@ -167,7 +171,7 @@ TEST_P(DaemonTest, ABannerShownOnAMovedHostLandsAtOnceAtItsPlaceOnTheHost) {
             offset = readPosition(ax(), host);
             const auto banners = readElementArrayAttribute(ax(), host, ax::children);
             return held && banners.size() == 1 && banners != firstBanner && moved.size() == 1 &&
-                   moved[0].minY() > 250;
+                   moved[0].minY() > 450;
         },
         10s))
         << "the banner stayed at " << (moved.empty() ? 0 : moved[0].minY());
@@ -246,7 +250,7 @@ class MateTest : public LinuxDesktopTest {
 
 // mate-notification-daemon re-stacks every banner when one closes, without any event for
 // the moves; the banners must stay together on the moved host, placed again from the
-// stack's new union with the edge nearest the screen's edge kept (here the bottom).
+// stack's new union with the edge of the placement kept (here the bottom).
 TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     ASSERT_TRUE(daemon.start());
     Accessibility& ax = layer->desktop().accessibility;
@@ -264,6 +268,8 @@ TEST_F(MateTest, ABannerClosingInAMovedStackKeepsTheStackOnTheHost) {
     // map, a few milliseconds after the X server told of them.
     ASSERT_TRUE(
         waitUntil([&] { return readElementArrayAttribute(ax, host, ax::children).size() == 3; }));
+    // Moved as for a placement at the bottom, whose stack keeps its bottom edge.
+    ax.setStackAlignment(StackAlignment{Alignment::end, Alignment::end});
     ASSERT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-400, 500}}), ax::success);
     ASSERT_TRUE(framesBecome(daemon.pid(), shifted(three, -400, 500)));
     const double bottom = unionOf(daemonWindowFrames(daemon.pid())).maxY();

@@ -25,12 +25,17 @@ const RootScreen left{"left", Rect::make(0, 0, 1440, 900), Rect::make(0, 0, 1440
 const RootScreen right{"right", Rect::make(1440, 0, 1280, 1024), Rect::make(1440, 0, 1280, 1024)};
 
 Core::Window window(const std::string& key, double x, double y, double w, double h) {
-    return Core::Window{key, Rect::make(x, y, w, h), std::nullopt};
+    return Core::Window{key, Rect::make(x, y, w, h), std::nullopt, std::nullopt};
 }
 
 // A window as the X server tells of it: where the daemon itself last put it as well.
 Core::Window placed(const std::string& key, double x, double y, double w, double h, Point by) {
-    return Core::Window{key, Rect::make(x, y, w, h), by};
+    return Core::Window{key, Rect::make(x, y, w, h), by, std::nullopt};
+}
+
+// A window a run of this program before moved from `from` and left there (it was killed).
+Core::Window displaced(const std::string& key, double x, double y, double w, double h, Point from) {
+    return Core::Window{key, Rect::make(x, y, w, h), std::nullopt, from};
 }
 
 // One step: time passes, then the core reads windows or is asked to move a host (or told
@@ -69,10 +74,19 @@ Step with(Step step, BannerMovability movability) {
     return step;
 }
 
+// The alignments of the placements the cases move hosts to.
+constexpr StackAlignment topLeft{Alignment::start, std::nullopt};
+constexpr StackAlignment topCenter{Alignment::middle, std::nullopt};
+constexpr StackAlignment center{Alignment::middle, Alignment::middle};
+constexpr StackAlignment bottomLeft{Alignment::start, Alignment::end};
+constexpr StackAlignment bottomRight{Alignment::end, Alignment::end};
+
 struct Case {
     std::string name;
     std::vector<RootScreen> screens;
     std::vector<Step> steps;
+    // What the engine told of its placement; the moves of the steps are that placement's.
+    StackAlignment alignment = topLeft;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -101,7 +115,8 @@ const std::vector<Case> cases =
           moves({-500, 300}, {{"a", {540, 316}}, {"b", {600, 394}}}),
           with(reads({window("a", 540, 316, 384, 62), window("b", 600, 394, 324, 70)}),
                BannerMovability::movable),
-          moves({0, 0}, {{"a", {1040, 16}}, {"b", {1100, 94}}})}},
+          moves({0, 0}, {{"a", {1040, 16}}, {"b", {1100, 94}}})},
+         center},
 
         {"a banner shown on a moved host in the top row goes to its place at once",
          {wide},
@@ -116,7 +131,8 @@ const std::vector<Case> cases =
          {reads({window("a", 1040, 16, 384, 62)}), moves({4, 810}, {{"a", {1044, 826}}}),
           reads({window("a", 1044, 826, 384, 62), window("b", 1100, 94, 324, 70)},
                 {{"a", {1044, 740}}, {"b", {1104, 818}}}),
-          reads({window("a", 1044, 740, 384, 62), window("b", 1104, 818, 324, 70)})}},
+          reads({window("a", 1044, 740, 384, 62), window("b", 1104, 818, 324, 70)})},
+         bottomRight},
 
         // mate-notification-daemon moves every older banner when one comes: one older banner went
         // 980,6 -> 12,805 -> 980,159 -> 12,958 (below the screen) before the stack was placed
@@ -133,7 +149,8 @@ const std::vector<Case> cases =
                 {{"a", {14, 805}}, {"b", {12, 652}}, {"c", {14, 567}}}),
           // The newest closes: the daemon moves the others up, the stack keeps its bottom.
           reads({window("a", 980, 159, 454, 83), window("b", 978, 6, 456, 145)},
-                {{"a", {14, 805}}, {"b", {12, 652}}}, 300ms)}},
+                {{"a", {14, 805}}, {"b", {12, 652}}}, 300ms)},
+         bottomLeft},
 
         // budgie-daemon opens each banner under the last one's window, wherever that is now.
         {"a banner opened beside the moved stack joins the stack",
@@ -144,7 +161,8 @@ const std::vector<Case> cases =
           reads({window("a", 520, 360, 400, 90), window("b", 520, 450, 400, 90),
                  window("c", 520, 540, 400, 90)},
                 {{"a", {520, 315}}, {"b", {520, 405}}, {"c", {520, 495}}}),
-          moves({0, 0}, {{"a", {1040, 45}}, {"b", {1040, 135}}, {"c", {1040, 225}}})}},
+          moves({0, 0}, {{"a", {1040, 45}}, {"b", {1040, 135}}, {"c", {1040, 225}}})},
+         center},
 
         // lxqt-notificationd: Qt answers false to every move.
         {"a refused move leaves the banner known and the daemon unmoved from then on",
@@ -167,7 +185,8 @@ const std::vector<Case> cases =
          {moves({-500, 300}, {}), reads({window("a", 1034, 6, 400, 86)}),
           moves({-514, 0}, {{"a", {520, 6}}}),
           reads({window("a", 520, 6, 400, 86), window("b", 1034, 100, 400, 86)},
-                {{"b", {520, 100}}})}},
+                {{"b", {520, 100}}})},
+         topCenter},
 
         // The X server applies a move of an override-redirect window at once, and tells of
         // every move in order, also of the daemon's.
@@ -188,7 +207,8 @@ const std::vector<Case> cases =
           reads(
               {placed("a", 12, 720, 454, 83, {980, 91}), placed("b", 12, 805, 454, 83, {980, 176})},
               {}, 10ms),
-          moves({0, 0}, {{"a", {980, 91}}, {"b", {980, 176}}}, Outcome::landed)}},
+          moves({0, 0}, {{"a", {980, 91}}, {"b", {980, 176}}}, Outcome::landed)},
+         bottomLeft},
 
         {"a move that does not take effect is tried a few times, then no more",
          {wide},
@@ -217,6 +237,43 @@ const std::vector<Case> cases =
               step.screen = "right";
               return step;
           }()}},
+
+        // Killed at bottom left, this program left three banners displaced; the daemon stacked
+        // two more under where it had put them. All five form its one stack again, which the
+        // engine then places whole.
+        {"banners a killed run left displaced go back into the daemon's stack",
+         {wide},
+         {reads({displaced("a", 12, 670, 368, 62, {1056, 16}),
+                 displaced("b", 12, 748, 368, 62, {1056, 94}),
+                 displaced("c", 12, 826, 368, 62, {1056, 172}), window("d", 1056, 250, 368, 62),
+                 window("e", 1056, 328, 368, 62)},
+                {{"a", {1056, 16}}, {"b", {1056, 94}}, {"c", {1056, 172}}}),
+          reads({window("a", 1056, 16, 368, 62), window("b", 1056, 94, 368, 62),
+                 window("c", 1056, 172, 368, 62), window("d", 1056, 250, 368, 62),
+                 window("e", 1056, 328, 368, 62)}),
+          moves({-1044, 448}, {{"a", {12, 464}},
+                               {"b", {12, 542}},
+                               {"c", {12, 620}},
+                               {"d", {12, 698}},
+                               {"e", {12, 776}}})},
+         bottomLeft},
+
+        // A banner that opened near the moved stack but would, less the offset, stand off the
+        // screen was not put there from the moved windows: it is at the daemon's place, and
+        // goes nowhere off the screen when the stack goes back.
+        {"a banner beside the moved stack is the daemon's own where the other reading is off "
+         "the screen",
+         {wide},
+         {reads({window("a", 1353, 16, 71, 62)}), moves({-668, 403}, {{"a", {685, 419}}}),
+          reads({window("a", 685, 419, 71, 62), window("b", 700, 500, 469, 113)},
+                {{"a", {1011, 152}}, {"b", {358, 636}}}),
+          moves({0, 0}, {{"a", {1353, 16}}, {"b", {700, 500}}})},
+         center},
+
+        {"a record of a displacement that points off every screen is no place of the daemon's",
+         {wide},
+         {reads({displaced("a", 300, 300, 368, 62, {5000, 5000})}),
+          moves({-288, 0}, {{"a", {12, 300}}})}},
 
         // Cinnamon draws every banner inside one full-screen window.
         {"a window the size of the screen is no banner",
@@ -257,6 +314,7 @@ class BannerHostsCoreTest : public ::testing::TestWithParam<Case> {};
 TEST_P(BannerHostsCoreTest, PlansTheMovesThatKeepEveryBannerAtItsPlace) {
     const Case& c = GetParam();
     Core core;
+    core.setAlignment(c.alignment);
     auto screens = c.screens;
     (void)core.setLayout(ScreenLayout(screens));
     auto now = Core::Clock::time_point{} + 1h;

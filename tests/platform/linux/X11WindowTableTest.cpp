@@ -53,7 +53,8 @@ TEST(X11WindowTable, ABannerIsAMappedOverrideRedirectNotificationWindowOfTheDaem
     X11WindowTable table = sizedBeforeMap();
     showBanner(table, 1, Rect::make(980, 6, 454, 83));
     // Not banners: a managed window, a tooltip, a window of another process, one without a
-    // process id, a 1x1 helper, one not mapped.
+    // process id, windows smaller than a banner, one not mapped, and one without a type (no
+    // daemon shows its banners untyped; a window of a daemon's that shows no banner may be).
     table.created(2, Rect::make(10, 10, 400, 300), false);
     table.learned(2, daemon, Type::notification);
     table.mapped(2, false);
@@ -66,24 +67,27 @@ TEST(X11WindowTable, ABannerIsAMappedOverrideRedirectNotificationWindowOfTheDaem
     table.created(5, Rect::make(10, 10, 300, 80), true);
     table.learned(5, std::nullopt, Type::notification);
     table.mapped(5, true);
-    table.created(6, Rect::make(-1, -1, 1, 1), true);
-    table.learned(6, daemon, Type::none);
+    table.created(6, Rect::make(-1, -1, 2, 2), true);
+    table.learned(6, daemon, Type::notification);
     table.mapped(6, true);
+    table.created(9, Rect::make(10, 10, 300, 12), true);
+    table.learned(9, daemon, Type::notification);
+    table.mapped(9, true);
     table.created(7, Rect::make(10, 10, 300, 80), true);
     table.learned(7, daemon, Type::none);
-    // A toolkit without window types counts.
     table.created(8, Rect::make(20, 120, 300, 80), true);
     table.learned(8, daemon, Type::none);
     table.mapped(8, true);
 
-    EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1, 8}));
+    EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1}));
     ASSERT_EQ(table.bannersOf(daemon).front().frame, Rect::make(980, 6, 454, 83));
     EXPECT_EQ(bannerIds(table, other), std::vector<X11WindowTable::WindowId>{4});
 
     table.unmapped(1);
-    table.reparented(8, false, Rect{}, true);
     EXPECT_TRUE(table.bannersOf(daemon).empty());
     table.mapped(1, true);
+    table.reparented(1, false, Rect{}, true);  // into a window manager's frame
+    EXPECT_TRUE(table.bannersOf(daemon).empty());
     table.destroyed(1);
     EXPECT_TRUE(table.bannersOf(daemon).empty());
     EXPECT_EQ(table.find(1), nullptr);
@@ -111,6 +115,15 @@ TEST(X11WindowTable, PropertiesAreReadOnceAndAgainAtTheMapWhenTheProcessOrTypeWa
     table.learned(2, std::nullopt, Type::none);
     EXPECT_FALSE(table.needsProperties(2));  // read again once only
     EXPECT_FALSE(table.needsProperties(99));
+
+    // The X server's word on a window's owner stands; only _NET_WM_PID may come late.
+    table.created(3, Rect::make(0, 0, 200, 200), true);
+    table.asking(3);
+    table.learned(3, std::nullopt, Type::notification);
+    table.mapped(3, true);
+    EXPECT_FALSE(table.needsProperties(3));
+    table.setOwnerFromProperty(true);
+    EXPECT_TRUE(table.needsProperties(3));
 }
 
 TEST(X11WindowTable, TellsOfEachChangeOfABannerOnceAndOfNothingElse) {
