@@ -61,7 +61,7 @@ def read_only(folder):
             os.chmod(folder, 0o755)
 
 
-def case_flood(name, binary):
+def case_bus_flood(name, binary):
     """A flood of Set calls, an unchanged value, a save that fails and a stopped instance."""
     tray = TrayHost()
     Daemon(name).start()
@@ -172,6 +172,6 @@ def case_hostile_files(name, binary):
 
 
 CASES = {
-    "flood": case_flood,
+    "bus_flood": case_bus_flood,
     "hostile_files": case_hostile_files,
 }
