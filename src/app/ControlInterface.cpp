@@ -1,8 +1,12 @@
 #include "app/ControlInterface.h"
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QTimer>
 #include <QVariantMap>
+#include <utility>
 
 #include "app/BusNames.h"
 #include "app/CommandLine.h"
@@ -15,12 +19,25 @@ const QString introspectableInterface = QStringLiteral("org.freedesktop.DBus.Int
 const QString placementProperty = QStringLiteral("Placement");
 const QString statusProperty = QStringLiteral("Status");
 
+// How long choices made over the bus are gathered before the last one is made.
+constexpr int placementBatchMs = 30;
+
 QString errorName(const char* name) {
     return QStringLiteral("org.freedesktop.DBus.Error.") + QLatin1String(name);
 }
 
 QString text(std::string_view value) {
     return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+
+// The D-Bus signature of what a variant of a call holds ("i", "v", "as", ...).
+QString signatureOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        return value.value<QDBusArgument>().currentSignature();
+    }
+    const char* signature = QDBusMetaType::typeToSignature(value.metaType());
+    return signature != nullptr ? QString::fromLatin1(signature)
+                                : QString::fromLatin1(value.typeName());
 }
 }  // namespace
 
@@ -36,6 +53,7 @@ ControlInterface::ControlInterface(std::shared_ptr<NotificationMover> mover,
 }
 
 ControlInterface::~ControlInterface() {
+    applyPendingPlacement();  // a choice made just before the end is not lost
     mover_->removeListener(listener_);
     if (bus_) {
         bus_->unregisterObject(QString(bus::objectPath));
@@ -82,9 +100,9 @@ bool ControlInterface::handleMessage(const QDBusMessage& message,
     }
     const QString interface = message.interface();
     const QString member = message.member();
-    QDBusMessage reply;
+    QDBusMessage reply;  // none (InvalidMessage) when it is sent later
     if (interface == propertiesInterface) {
-        reply = answerProperties(message);
+        reply = answerProperties(message, connection);
     } else if (interface == introspectableInterface && member == QLatin1String("Introspect")) {
         // Virtual objects answer their own introspection.
         reply = message.createReply(
@@ -112,11 +130,14 @@ bool ControlInterface::handleMessage(const QDBusMessage& message,
         reply = message.createErrorReply(errorName("UnknownInterface"),
                                          QStringLiteral("no interface %1").arg(interface));
     }
-    connection.send(reply);
+    if (reply.type() != QDBusMessage::InvalidMessage) {
+        connection.send(reply);
+    }
     return true;
 }
 
-QDBusMessage ControlInterface::answerProperties(const QDBusMessage& call) {
+QDBusMessage ControlInterface::answerProperties(const QDBusMessage& call,
+                                                const QDBusConnection& connection) {
     const QString member = call.member();
     const QList<QVariant> arguments = call.arguments();
     const QString signature = call.signature();
@@ -139,6 +160,9 @@ QDBusMessage ControlInterface::answerProperties(const QDBusMessage& call) {
             errorName("UnknownInterface"),
             QStringLiteral("no interface %1 here").arg(arguments.at(0).toString()));
     }
+    if (member != QLatin1String("Set")) {
+        applyPendingPlacement();  // what was set before this call is what it reads
+    }
     const QVariantMap values{
         {placementProperty, text(rawValue(mover_->placement()))},
         {statusProperty, QString::fromStdString(mover_->status())},
@@ -154,28 +178,68 @@ QDBusMessage ControlInterface::answerProperties(const QDBusMessage& call) {
     if (member == QLatin1String("Get")) {
         return call.createReply(QVariant::fromValue(QDBusVariant(values.value(name))));
     }
-    return setProperty(call);
+    return setProperty(call, connection);
 }
 
-QDBusMessage ControlInterface::setProperty(const QDBusMessage& call) {
+QDBusMessage ControlInterface::setProperty(const QDBusMessage& call,
+                                           const QDBusConnection& connection) {
     const QString name = call.arguments().at(1).toString();
     if (name != placementProperty) {
         return call.createErrorReply(errorName("PropertyReadOnly"),
                                      QStringLiteral("%1 is read-only").arg(name));
     }
     const QVariant value = call.arguments().at(2).value<QDBusVariant>().variant();
+    if (value.metaType() != QMetaType::fromType<QString>()) {
+        return call.createErrorReply(
+            errorName("InvalidArgs"),
+            QStringLiteral("Placement takes a string (s) naming a placement, not a value of type "
+                           "%1; the placements are %2")
+                .arg(signatureOf(value), text(placementNames())));
+    }
     const std::optional<Placement> placement =
-        value.userType() == QMetaType::QString
-            ? placementFromRawValue(value.toString().toStdString())
-            : std::nullopt;
+        placementFromRawValue(value.toString().toStdString());
     if (!placement) {
         return call.createErrorReply(
             errorName("InvalidArgs"),
             QStringLiteral("no placement named \"%1\"; the placements are %2")
                 .arg(value.toString(), text(placementNames())));
     }
-    mover_->setPlacement(*placement);
-    return call.createReply();
+    // The last of a burst of choices is the one made: each costs a look at every banner, so
+    // the choices of a short while are taken together, and a flood of calls costs a few
+    // looks a second. A Get or GetAll meanwhile reads the last one.
+    if (!pendingPlacement_) {
+        QTimer::singleShot(placementBatchMs, this, [this] { applyPendingPlacement(); });
+    }
+    pendingPlacement_ = *placement;
+    if (call.isReplyRequired()) {
+        waitingForSave_.push_back({call, connection});
+    }
+    return {};
+}
+
+void ControlInterface::applyPendingPlacement() {
+    if (!pendingPlacement_) {
+        return;
+    }
+    const Placement placement = *std::exchange(pendingPlacement_, std::nullopt);
+    mover_->setPlacement(placement);
+    if (waitingForSave_.empty()) {
+        return;
+    }
+    // Answered once the choice is on the disk, so that callers learn when it is not.
+    mover_->whenSettingsSaved([calls = std::exchange(waitingForSave_, {}),
+                               name = text(rawValue(placement))](
+                                  const std::optional<std::string>& failure) {
+        for (const auto& [call, connection] : calls) {
+            QDBusConnection bus(connection);
+            bus.send(failure ? call.createErrorReply(
+                                   errorName("Failed"),
+                                   QStringLiteral("banners go %1 now, but the choice could not be "
+                                                  "saved: %2; it lasts until Quillmoor quits")
+                                       .arg(name, QString::fromStdString(*failure)))
+                             : call.createReply());
+        }
+    });
 }
 
 void ControlInterface::propertyChanged(NotificationMover::Property property) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/NotificationMover.h"
 
@@ -14,8 +17,12 @@ namespace quillmoor::app {
 // bus::interfaceName,
 //
 //   property Placement s  readwrite  where banners go, as a placement's name ("bottomRight");
-//                                    a name of no placement is refused with
-//                                    org.freedesktop.DBus.Error.InvalidArgs
+//                                    a name of no placement, or a value that is not
+//                                    a string, is refused with
+//                                    org.freedesktop.DBus.Error.InvalidArgs; the
+//                                    answer comes once the choice is saved, and is
+//                                    org.freedesktop.DBus.Error.Failed when it
+//                                    could not be (the choice then lasts for this run)
 //   property Status    s  read       the status line of the menu
 //   method   Quit()                  quits the way the menu's Quit does
 //   method   Activate()              shows the program to the user
@@ -23,8 +30,9 @@ namespace quillmoor::app {
 // and org.freedesktop.DBus.Properties, whose PropertiesChanged follows every change of either
 // property, whoever made it (the menu, a command line, the bus or the engine itself): the
 // mover's listeners are the one source. The bus is the user's own session bus, which already
-// decides who may call. Every call is answered at once; Quit and Activate do their work after
-// the answer. Lives on the main thread, and must not outlive the mover.
+// decides who may call. Every call but a Set of Placement is answered at once; Quit and
+// Activate do their work after the answer. Lives on the main thread, and must not outlive the
+// mover.
 class ControlInterface final : public QDBusVirtualObject {
     Q_OBJECT
   public:
@@ -39,15 +47,21 @@ class ControlInterface final : public QDBusVirtualObject {
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
   private:
-    QDBusMessage answerProperties(const QDBusMessage& call);
-    QDBusMessage setProperty(const QDBusMessage& call);
+    // The answer to a call, or none (InvalidMessage) when it is sent later.
+    QDBusMessage answerProperties(const QDBusMessage& call, const QDBusConnection& connection);
+    QDBusMessage setProperty(const QDBusMessage& call, const QDBusConnection& connection);
     void propertyChanged(NotificationMover::Property property);
+    // Makes the last placement set over the bus the mover's, and has the calls that set it
+    // answered once it is saved.
+    void applyPendingPlacement();
 
     std::shared_ptr<NotificationMover> mover_;
     std::function<void()> quit_;
     std::function<void()> activate_;
     NotificationMover::ListenerId listener_ = 0;
     std::optional<QDBusConnection> bus_;
+    std::optional<Placement> pendingPlacement_;
+    std::vector<std::pair<QDBusMessage, QDBusConnection>> waitingForSave_;
 };
 
 }  // namespace quillmoor::app

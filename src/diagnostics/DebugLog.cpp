@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace quillmoor {
@@ -24,6 +25,12 @@ const std::filesystem::path& DebugLog::logFileURL() {
         logFileURL_ = folders_.logFile();
     }
     return *logFileURL_;
+}
+
+std::filesystem::path DebugLog::olderLogFile() {
+    std::filesystem::path older = logFileURL();
+    older += ".1";
+    return older;
 }
 
 const std::string& DebugLog::subsystem() {
@@ -94,6 +101,25 @@ int DebugLog::openLogFileForAppending() {
     return fd;
 }
 
+int DebugLog::openLogFileWithRoomFor(std::size_t bytes) {
+    const int fd = openLogFileForAppending();
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 ||
+        static_cast<std::uintmax_t>(info.st_size) + bytes <= maxLogFileBytes) {
+        return fd;
+    }
+    ::close(fd);
+    // rename() moves the name, never what a link there names, and replaces only a file or a
+    // link at the older name; a folder there keeps the full log where it is.
+    if (::rename(logFileURL().c_str(), olderLogFile().c_str()) != 0) {
+        refuseLogFile("full (" + std::to_string(info.st_size) + " bytes) and cannot be moved to " +
+                      olderLogFile().string() + ": " + std::strerror(errno));
+        return -1;
+    }
+    ensureLogFile();
+    return openLogFileForAppending();
+}
+
 void DebugLog::refuseLogFile(const std::string& what) {
     if (refusedLogFile_) {
         return;
@@ -108,15 +134,15 @@ void DebugLog::refuseLogFile(const std::string& what) {
 }
 
 void DebugLog::appendToLogFile(std::string_view text) {
-    ensureLogFile();
-    const int fd = openLogFileForAppending();
-    if (fd < 0) {
-        return;
-    }
     std::string record = iso8601Timestamp(clock_.now());
     record += ' ';
     record += text;
     record += '\n';
+    ensureLogFile();
+    const int fd = openLogFileWithRoomFor(record.size());
+    if (fd < 0) {
+        return;
+    }
     const char* data = record.data();
     std::size_t left = record.size();
     while (left > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,13 +20,16 @@ namespace quillmoor {
 // The program's diagnostic messages: the system log (category "mover") and, while the switch
 // is on, a plain text file with one timestamped record per message. The file is only ever
 // appended to, opened and closed per record, so it is complete after every record and a file
-// deleted while running is simply made anew. Nothing here reports a failure to its caller: a
-// record that cannot be written is dropped.
+// deleted while running is simply made anew. A record that would take the file past
+// maxLogFileBytes first moves it aside to "<file>.1" (replacing the one there) and starts a new
+// one, so that the log never takes more than twice that. Nothing here reports a failure to its
+// caller: a record that cannot be written is dropped.
 //
 // One instance serves the whole program; its switch is the process-wide `debugLogActive`.
 class DebugLog {
   public:
     static constexpr std::string_view category = "mover";
+    static constexpr std::uintmax_t maxLogFileBytes = 4 * 1024 * 1024;
 
     DebugLog(SystemLog& systemLog, UserFolders& folders, Workspace& workspace, WallClock& clock,
              ApplicationBundle& bundle);
@@ -56,7 +60,9 @@ class DebugLog {
 
     // Appends "timestamp text\n" to the log file, making the file first when missing. Only a
     // regular file of this user is written, never through a symbolic link; anything else at
-    // the path is left alone, and said once in the system log.
+    // the path is left alone, and said once in the system log. A full file is moved aside
+    // first; when it cannot be (a folder in the way), the record is dropped and that said
+    // once.
     void appendToLogFile(std::string_view text);
 
     // Makes the log file, empty, when no file is at its path. Missing folders are not made.
@@ -71,6 +77,8 @@ class DebugLog {
 
     // Where the log file lives; resolved once.
     const std::filesystem::path& logFileURL();
+    // Where a full log file is moved: the log file's name with ".1".
+    std::filesystem::path olderLogFile();
 
     // The system log's subsystem: the bundle identifier, or "Quillmoor" when there is none.
     const std::string& subsystem();
@@ -79,6 +87,9 @@ class DebugLog {
     void emitDebug(const std::string& message);
     // The log file open for appending, or -1 when it cannot be opened or is refused.
     int openLogFileForAppending();
+    // The log file open for appending `bytes` more, moved aside first when they would take it
+    // past its limit; -1 when it cannot be opened, is refused, or cannot be moved aside.
+    int openLogFileWithRoomFor(std::size_t bytes);
     void refuseLogFile(const std::string& what);
 
     SystemLog& systemLog_;

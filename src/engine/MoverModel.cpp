@@ -15,9 +15,10 @@ NotificationMover::NotificationMover(Passkey, const Desktop& desktop, DebugLog& 
     placement_ = placementFromRawValue(desktop_.settings.string(placementKey).value_or(""))
                      .value_or(Placement::topCenter);
     debugLogging_ = desktop_.settings.boolean(debugLoggingKey).value_or(false);
-    launchAtLogin_ = desktop_.loginItems.status() == LoginItemStatus::enabled;
     log_.setDebugLogActive(debugLogging_);
-    // After the switch, so that a corrupt value is also told in the debug log when it is on.
+    // After the switch, so that an autostart entry or a stored value that cannot be read is
+    // also told in the debug log when it is on.
+    launchAtLogin_ = desktop_.loginItems.status() == LoginItemStatus::enabled;
     if (const auto stored = desktop_.settings.data(bannerGeometryKey)) {
         if (stored->size() <= maxStoredGeometryBytes) {
             cachedGeometry_ = decodeBannerGeometry(*stored);

@@ -98,6 +98,9 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     // Registers or unregisters the login item; when the service refuses, the property is set
     // back to what the service reports and the failure is logged.
     void setLaunchAtLogin(bool value);
+    // Calls `done` once the settings changed so far are saved, with why they could not be
+    // (they then last until Quillmoor quits); see SettingsStore::whenSaved.
+    void whenSettingsSaved(SettingsStore::SaveOutcome done);
 
     // -- Attachment to the notification centre.
     // Starts the engine once: system observers, the permission check with prompt, then an

@@ -40,6 +40,10 @@ void NotificationMover::setLaunchAtLogin(bool value) {
     applyLaunchAtLogin();
 }
 
+void NotificationMover::whenSettingsSaved(SettingsStore::SaveOutcome done) {
+    desktop_.settings.whenSaved(std::move(done));
+}
+
 void NotificationMover::applyLaunchAtLogin() {
     if (isRevertingLaunchAtLogin_) {
         return;

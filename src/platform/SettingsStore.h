@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ class SettingsStore {
     virtual void setString(std::string_view key, const std::string& value) = 0;
     virtual void setBool(std::string_view key, bool value) = 0;
     virtual void setData(std::string_view key, const std::vector<std::uint8_t>& value) = 0;
+
+    // Calls `done` once every value set so far has been saved, with none, or with why it
+    // could not be (those values then last until the program quits). Asks for the save to be
+    // made soon when one waits; calls `done` from inside this call when nothing waits.
+    using SaveOutcome = std::function<void(const std::optional<std::string>& failure)>;
+    virtual void whenSaved(SaveOutcome done) = 0;
 };
 
 }  // namespace quillmoor

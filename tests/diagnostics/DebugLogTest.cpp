@@ -1,7 +1,10 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,22 +93,133 @@ TEST_F(DebugLogTest, MissingLogFolderDropsRecordsQuietly) {
     ASSERT_EQ(sim.workspace.revealed.size(), 1u);  // the viewer is still asked
 }
 
-TEST_F(DebugLogTest, UnwritableLogFolderLosesNothingAlreadyThere) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
+// Runs `work` as a user other than root in a child process when this one is root (whom
+// permissions do not bind), else here; false when the child failed.
+bool asAnotherUserWhenRoot(const std::function<void()>& work) {
+    if (::geteuid() != 0) {
+        work();
+        return true;
     }
-    { std::ofstream(home.logFile()) << "kept\n"; }
-    std::filesystem::permissions(home.logFile(), std::filesystem::perms::owner_read);
-    turnOnDebugLog();
-    log.logDebug("dropped");
-    EXPECT_EQ(logFileText(), "kept\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t nogroup = 65534;
+        const uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0) {
+            ::_exit(2);
+        }
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
+// A log in a folder its user cannot write, the file itself read-only: nothing of it is lost,
+// also by a user who could make the file writable again.
+TEST_F(DebugLogTest, UnwritableLogFolderLosesNothingAlreadyThere) {
+    { std::ofstream(home.logFile()) << "kept\n"; }
+    const std::filesystem::path folder = home.logFile().parent_path();
+    if (::geteuid() == 0) {
+        // The other user may pass through the folders and owns the file, not its folder.
+        for (auto path = folder; path != home.path().parent_path(); path = path.parent_path()) {
+            ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+        }
+        ASSERT_EQ(::chown(home.logFile().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(home.logFile().c_str(), 0400), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    EXPECT_TRUE(asAnotherUserWhenRoot([this] {
+        turnOnDebugLog();
+        for (int i = 0; i < 3; ++i) {
+            log.logDebug("dropped");
+        }
+    }));
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(logFileText(), "kept\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// A folder at the log's path keeps what it holds, nothing is made beside it, and it is said.
 TEST_F(DebugLogTest, LogPathThatIsAFolderIsLeftAlone) {
     std::filesystem::create_directories(home.logFile());
+    { std::ofstream(home.logFile() / "inside") << "theirs\n"; }
     turnOnDebugLog();
     log.logDebug("dropped");
+    log.logDebug([] { return std::string(DebugLog::maxLogFileBytes, 'x'); });
     EXPECT_TRUE(std::filesystem::is_directory(home.logFile()));
+    std::ifstream inside(home.logFile() / "inside");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(inside), {}), "theirs\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.logFile()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.logFile().parent_path()), {}),
+              1);
+    const auto messages = systemLogMessages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                         "the debug log " + home.logFile().string() +
+                             " is a folder; nothing is written to it"),
+              1);
+}
+
+// A record that would take the file past its limit moves the file to "Quillmoor.log.1",
+// replacing the one there, and starts a new one: the log takes at most twice the limit, also
+// when it was far larger before.
+TEST_F(DebugLogTest, AFullLogIsMovedAsideAndANewOneStarted) {
+    const std::filesystem::path older = home.logFile().string() + ".1";
+    { std::ofstream(older) << "the oldest\n"; }
+    { std::ofstream(home.logFile()) << "earlier\n"; }
+    std::filesystem::resize_file(home.logFile(), DebugLog::maxLogFileBytes - 30);
+    turnOnDebugLog();
+    log.logDebug("fits");  // 26 bytes with its time
+    EXPECT_EQ(std::filesystem::file_size(home.logFile()), DebugLog::maxLogFileBytes - 4);
+    log.logDebug("does not fit");
+    EXPECT_EQ(logFileText(), std::string(startStamp) + " does not fit\n");
+    EXPECT_EQ(std::filesystem::file_size(older), DebugLog::maxLogFileBytes - 4);
+
+    // A log of a gibibyte from an earlier version stops growing at once.
+    std::filesystem::resize_file(home.logFile(), 1ull << 30);
+    for (int i = 0; i < 50000; ++i) {
+        log.logDebug("a banner moved to the place the user chose, with its frame and its window");
+    }
+    EXPECT_LE(std::filesystem::file_size(home.logFile()), DebugLog::maxLogFileBytes);
+    EXPECT_LE(std::filesystem::file_size(older), DebugLog::maxLogFileBytes);
+    EXPECT_GT(std::filesystem::file_size(home.logFile()) + std::filesystem::file_size(older),
+              DebugLog::maxLogFileBytes / 2);
+    for (const std::string& message : systemLogMessages()) {
+        EXPECT_EQ(message.find("the debug log"), std::string::npos) << message;
+    }
+}
+
+// Moving aside never goes through a link, and a folder in the way keeps the full log where it
+// is: records are then dropped, and that is said once.
+TEST_F(DebugLogTest, MovingAsideFollowsNoLinkAndStopsAtAFolder) {
+    const std::filesystem::path older = home.logFile().string() + ".1";
+    const std::filesystem::path elsewhere = home.path() / "elsewhere.txt";
+    { std::ofstream(elsewhere) << "not a log\n"; }
+    std::filesystem::create_symlink(elsewhere, older);
+    const auto fill = [this] {
+        { std::ofstream(home.logFile()) << "full\n"; }
+        std::filesystem::resize_file(home.logFile(), DebugLog::maxLogFileBytes);
+    };
+    fill();
+    turnOnDebugLog();
+    log.logDebug("one");
+    EXPECT_FALSE(std::filesystem::is_symlink(older));
+    EXPECT_EQ(std::filesystem::file_size(older), DebugLog::maxLogFileBytes);
+    std::ifstream in(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a log\n");
+
+    std::filesystem::remove(older);
+    std::filesystem::create_directories(older / "inside");
+    fill();
+    log.logDebug("two");
+    log.logDebug("three");
+    EXPECT_EQ(std::filesystem::file_size(home.logFile()), DebugLog::maxLogFileBytes);
+    EXPECT_TRUE(std::filesystem::is_directory(older / "inside"));
+    const auto messages = systemLogMessages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& m) { return m.find("is full") != m.npos; }),
+              1);
 }
 
 // Only a regular file of this user is written to; anything else at the path is refused and

@@ -190,11 +190,12 @@ def case_instance(name, binary):
 
 def case_commands(name, binary):
     """The command line and the D-Bus interface against a running Quillmoor."""
-    status, _, err = run(binary, "--status")
-    check(status == 1 and "not running" in err, f"--status with none running: {status} {err!r}")
-    status, _, err = run(binary, "--quit")
-    check(status == 1 and "not running" in err, f"--quit with none running: {status} {err!r}")
-    say("  no Quillmoor: exit 1, 'not running'")
+    # Nothing but the one line, every time (Qt's warnings came at the end, now and then).
+    for arguments in [("--status",), ("--placement", "center"), ("--quit",)] * 3:
+        status, _, err = run(binary, *arguments)
+        check((status, err) == (1, "quillmoor: Quillmoor is not running\n"),
+              f"{' '.join(arguments)} with none running: {status} {err!r}")
+    say("  no Quillmoor: exit 1, 'not running' and nothing else")
 
     tray = TrayHost()
     daemon = Daemon(name).start()
@@ -236,14 +237,23 @@ def case_commands(name, binary):
     check(at(daemon, "topLeft", natural), f"the banner is at {daemon.frames()}")
     values = proxy.GetAll(INTERFACE, dbus_interface=dbus.PROPERTIES_IFACE)
     check(dict(values) == {"Placement": "topLeft", "Status": WATCHING}, f"GetAll: {values}")
-    for wrong, error in [(("Placement", dbus.String("Centre", variant_level=1)), "InvalidArgs"),
-                         (("Placement", dbus.Int32(4, variant_level=1)), "InvalidArgs"),
-                         (("Status", dbus.String("Fine", variant_level=1)), "PropertyReadOnly")]:
+    for wrong, error, said in [
+            (("Placement", dbus.String("Centre", variant_level=1)), "InvalidArgs",
+             'no placement named "Centre"'),
+            (("Placement", dbus.Int32(4, variant_level=1)), "InvalidArgs", "string (s)"),
+            (("Placement", dbus.String("center", variant_level=2)), "InvalidArgs",
+             "string (s)"),
+            (("Placement", dbus.Array(["center"], signature="s", variant_level=1)),
+             "InvalidArgs", "string (s)"),
+            (("Status", dbus.String("Fine", variant_level=1)), "PropertyReadOnly", "read-only")]:
         try:
             proxy.Set(INTERFACE, *wrong, dbus_interface=dbus.PROPERTIES_IFACE)
             check(False, f"Set{wrong} was taken")
         except dbus.DBusException as refused:
-            check(refused.get_dbus_name().endswith(error), f"Set{wrong}: {refused}")
+            check(refused.get_dbus_name().endswith(error) and said in str(refused),
+                  f"Set{wrong}: {refused}")
+            if "(s)" in said:
+                say(f"    {refused.get_dbus_message()}")
     say("  D-Bus: Set moves the banner and the menu; wrong values are refused")
 
     status, out, err = run(binary, "--placement", "bottomright")

@@ -19,6 +19,7 @@ from placement_math import PLACEMENTS, inside, label, landing, near, overlap
 import desktop_cases
 import instance_cases
 import lost_cases
+import robustness_cases
 import window_cases
 from tray_icons import case_tray_icons
 from status_cases import CASES as STATUS_CASES
@@ -296,6 +297,7 @@ CASES = {
     "stopped": case_stopped,
     **instance_cases.CASES,
     **lost_cases.CASES,
+    **robustness_cases.CASES,
     "tray_icons": case_tray_icons,
     **STATUS_CASES,
     "refused": case_refused,

@@ -1,19 +1,25 @@
 #include "platform/linux/IniSettingsStore.h"
 
-#include <string>
-#include <system_error>
+#include <utility>
 
+#include "platform/linux/BoundedFile.h"
+#include "platform/linux/IniFile.h"
+#include "platform/linux/QtMainThreadScheduler.h"
 #include "platform/linux/XdgPaths.h"
 
 namespace quillmoor::linuxdesktop {
 
 namespace {
-QString keyOf(std::string_view key) {
-    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-}
+constexpr std::string_view fileNoun = "a settings file of Quillmoor";
 
-bool isBoolText(const QString& text) {
-    return text == QLatin1String("true") || text == QLatin1String("false");
+// The file's text, or why it is not read; missing is empty.
+std::optional<std::string> fileText(const std::filesystem::path& path, std::string& refusal) {
+    BoundedRead read = readBoundedFile(path, IniSettingsStore::maxFileBytes, fileNoun);
+    if (read.outcome == BoundedRead::Outcome::refused) {
+        refusal = std::move(read.refusal);
+        return std::nullopt;
+    }
+    return std::move(read.text);
 }
 }  // namespace
 
@@ -22,108 +28,74 @@ std::filesystem::path IniSettingsStore::defaultPath() {
 }
 
 IniSettingsStore::IniSettingsStore(std::filesystem::path path, const DiagnosticSink& diagnostics)
-    : path_(std::move(path)), diagnostics_(diagnostics) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path_, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        refusal_ = "is not a regular file";
-    } else if (const auto size = std::filesystem::file_size(path_, error);
-               !error && size > maxFileBytes) {
-        refusal_ = "holds " + std::to_string(size) + " bytes, more than the " +
-                   std::to_string(maxFileBytes) + " a settings file of Quillmoor can take";
-    }
-    if (refusal_.empty()) {
-        settings_ = std::make_unique<QSettings>(QString::fromStdString(path_.string()),
-                                                QSettings::IniFormat);
-    }
-    saveTimer_.setSingleShot(true);
-    saveTimer_.setInterval(saveDelay);
-    QObject::connect(&saveTimer_, &QTimer::timeout, &saveTimer_, [this] {
-        if (!unsaved_.isEmpty()) {
-            save();
-        }
-    });
+    : path_(std::move(path)),
+      diagnostics_(diagnostics),
+      ownScheduler_(std::make_unique<QtMainThreadScheduler>()),
+      scheduler_(*ownScheduler_) {
+    load();
+}
+
+IniSettingsStore::IniSettingsStore(std::filesystem::path path, const DiagnosticSink& diagnostics,
+                                   MainThreadScheduler& scheduler)
+    : path_(std::move(path)), diagnostics_(diagnostics), scheduler_(scheduler) {
+    load();
 }
 
 IniSettingsStore::~IniSettingsStore() {
-    if (!unsaved_.isEmpty()) {
+    if (!unsaved_.empty() && !refusal_) {
         save();
+    }
+    cancelTimers();
+}
+
+void IniSettingsStore::load() {
+    std::string why;
+    const std::optional<std::string> text = fileText(path_, why);
+    if (!text) {
+        refusal_ = why;
+        return;
+    }
+    for (const auto& [key, raw] : generalTexts(*text)) {
+        if (std::optional<IniValue> parsed = iniValue(raw)) {
+            values_.emplace(key, std::move(*parsed));
+        }
     }
 }
 
-QVariant IniSettingsStore::value(std::string_view key) {
+const IniValue* IniSettingsStore::value(std::string_view key) {
     // Told at the first use rather than at construction, when the sink may not be set yet.
-    if (!refusal_.empty()) {
+    if (refusal_ && !refusalReported_) {
+        refusalReported_ = true;
         if (diagnostics_) {
-            diagnostics_(LogLevel::error, "the settings file " + path_.string() + " " + refusal_ +
+            diagnostics_(LogLevel::error, "the settings file " + path_.string() + " " + *refusal_ +
                                               "; it is left as it is, unread, and settings "
                                               "last until Quillmoor quits");
         }
-        refusal_.clear();
     }
-    if (const auto waiting = unsaved_.find(keyOf(key)); waiting != unsaved_.end()) {
-        return waiting.value();
-    }
-    return settings_ ? settings_->value(keyOf(key)) : memory_.value(keyOf(key));
-}
-
-void IniSettingsStore::setValue(std::string_view key, const QVariant& value, bool now) {
-    static_cast<void>(this->value(key));  // reports a refused file first
-    if (!settings_) {
-        memory_.insert(keyOf(key), value);
-        return;
-    }
-    if (now) {
-        unsaved_.remove(keyOf(key));
-        settings_->setValue(keyOf(key), value);
-        save();
-        return;
-    }
-    // Kept aside until it is saved: QSettings writes its file soon after every change on its
-    // own.
-    const auto changedAt = std::chrono::steady_clock::now();
-    if (unsaved_.isEmpty()) {
-        firstUnsaved_ = changedAt;
-    }
-    unsaved_.insert(keyOf(key), value);
-    if (changedAt - firstUnsaved_ >= saveLimit) {
-        save();  // changes that never pause are saved now and then all the same
-        return;
-    }
-    saveTimer_.start();  // (again): saved once the changes pause
+    const auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &found->second;
 }
 
 std::optional<std::string> IniSettingsStore::string(std::string_view key) {
-    const QVariant value = this->value(key);
-    // Values written during this run keep their type; values read from the file are text.
-    if (value.typeId() != QMetaType::QString || isBoolText(value.toString())) {
-        return std::nullopt;
-    }
-    return value.toString().toStdString();
+    const IniValue* value = this->value(key);
+    const auto* text = value != nullptr ? std::get_if<std::string>(value) : nullptr;
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 std::optional<bool> IniSettingsStore::boolean(std::string_view key) {
-    const QVariant value = this->value(key);
-    if (value.typeId() == QMetaType::Bool) {
-        return value.toBool();
-    }
-    if (value.typeId() == QMetaType::QString && isBoolText(value.toString())) {
-        return value.toString() == QLatin1String("true");
-    }
-    return std::nullopt;
+    const IniValue* value = this->value(key);
+    const bool* flag = value != nullptr ? std::get_if<bool>(value) : nullptr;
+    return flag != nullptr ? std::optional<bool>(*flag) : std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> IniSettingsStore::data(std::string_view key) {
-    const QVariant value = this->value(key);
-    if (value.typeId() != QMetaType::QByteArray) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = value.toByteArray();
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    const IniValue* value = this->value(key);
+    const auto* bytes = value != nullptr ? std::get_if<std::vector<std::uint8_t>>(value) : nullptr;
+    return bytes != nullptr ? std::optional<std::vector<std::uint8_t>>(*bytes) : std::nullopt;
 }
 
 void IniSettingsStore::setString(std::string_view key, const std::string& value) {
-    setValue(key, QString::fromStdString(value), true);
+    setValue(key, value == "true" || value == "false" ? IniValue(value == "true") : value, true);
 }
 
 void IniSettingsStore::setBool(std::string_view key, bool value) {
@@ -131,27 +103,96 @@ void IniSettingsStore::setBool(std::string_view key, bool value) {
 }
 
 void IniSettingsStore::setData(std::string_view key, const std::vector<std::uint8_t>& value) {
-    setValue(key,
-             QByteArray(reinterpret_cast<const char*>(value.data()),
-                        static_cast<qsizetype>(value.size())),
-             false);
+    setValue(key, value, false);
+}
+
+void IniSettingsStore::setValue(std::string_view key, IniValue value, bool choice) {
+    if (const IniValue* now = this->value(key); now != nullptr && *now == value) {
+        return;
+    }
+    values_.insert_or_assign(std::string(key), value);
+    if (refusal_) {
+        return;  // lasts for this run
+    }
+    unsaved_.insert_or_assign(std::string(key), std::move(value));
+    if (choice) {
+        scheduleSave(choiceTimer_, choiceDelay);
+        return;
+    }
+    // Restarted by every change, so that a burst is saved once it pauses; the limit is not,
+    // so that changes that never pause are saved now and then all the same.
+    if (pauseTimer_) {
+        scheduler_.cancel(*pauseTimer_);
+        pauseTimer_.reset();
+    }
+    scheduleSave(pauseTimer_, saveDelay);
+    scheduleSave(limitTimer_, saveLimit);
+}
+
+void IniSettingsStore::scheduleSave(std::optional<MainThreadScheduler::TimerId>& timer,
+                                    std::chrono::milliseconds delay) {
+    if (!timer) {
+        timer = scheduler_.runAfter(delay, [this, &timer] {
+            timer.reset();
+            save();
+        });
+    }
+}
+
+void IniSettingsStore::cancelTimers() {
+    for (auto* timer : {&choiceTimer_, &pauseTimer_, &limitTimer_}) {
+        if (*timer) {
+            scheduler_.cancel(**timer);
+            timer->reset();
+        }
+    }
+}
+
+void IniSettingsStore::whenSaved(SaveOutcome done) {
+    if (refusal_) {
+        done("the settings file " + path_.string() + " " + *refusal_ +
+             ", so it is left as it is; the change lasts until Quillmoor quits");
+        return;
+    }
+    if (unsaved_.empty()) {
+        done(std::nullopt);
+        return;
+    }
+    waiting_.push_back(std::move(done));
+    scheduleSave(choiceTimer_, choiceDelay);
+}
+
+std::optional<std::string> IniSettingsStore::write() {
+    // The file as it is now: changes made to it meanwhile by hand stay.
+    std::string why;
+    const std::optional<std::string> text = fileText(path_, why);
+    if (!text) {
+        return "the settings file " + path_.string() + " " + why;
+    }
+    IniTexts changes;
+    for (const auto& [key, value] : unsaved_) {
+        changes.emplace(key, iniText(value));
+    }
+    return replaceFileAtomically(path_, withGeneralTexts(*text, changes));
 }
 
 void IniSettingsStore::save() {
-    for (auto it = unsaved_.cbegin(); it != unsaved_.cend(); ++it) {
-        settings_->setValue(it.key(), it.value());
+    cancelTimers();
+    const std::optional<std::string> failure = unsaved_.empty() ? std::nullopt : write();
+    if (!failure) {
+        unsaved_.clear();
+        saveFailing_ = false;
+    } else {
+        if (!saveFailing_ && diagnostics_) {
+            diagnostics_(LogLevel::error, "could not save the settings: " + *failure +
+                                              "; changes last until Quillmoor quits");
+        }
+        saveFailing_ = true;
     }
-    unsaved_.clear();
-    saveTimer_.stop();
-    settings_->sync();
-    if (settings_->status() == QSettings::NoError) {
-        return;
+    std::vector<SaveOutcome> waiting = std::exchange(waiting_, {});
+    for (const SaveOutcome& done : waiting) {
+        done(failure);
     }
-    if (!reportedFailure_ && diagnostics_) {
-        diagnostics_(LogLevel::error, "could not save the settings to " + path_.string() +
-                                          "; changes last until Quillmoor quits");
-    }
-    reportedFailure_ = true;
 }
 
 }  // namespace quillmoor::linuxdesktop

@@ -31,10 +31,11 @@ LinuxDesktop::LinuxDesktop(Options options)
       screens_(std::make_unique<QtScreens>()),
       accessibility_(std::make_unique<LinuxAccessibility>(*client_, *scheduler_, diagnostics_)),
       workspace_(std::make_unique<LinuxWorkspace>(diagnostics_)),
-      settings_(std::make_unique<IniSettingsStore>(options.settingsFile, diagnostics_)),
-      loginItems_(std::make_unique<XdgAutostart>(options.autostartEntry, options.executable.empty()
-                                                                             ? runningExecutable()
-                                                                             : options.executable)),
+      settings_(
+          std::make_unique<IniSettingsStore>(options.settingsFile, diagnostics_, *scheduler_)),
+      loginItems_(std::make_unique<XdgAutostart>(
+          options.autostartEntry,
+          options.executable.empty() ? runningExecutable() : options.executable, diagnostics_)),
       notifications_(std::make_unique<DBusNotificationCenter>()),
       bundle_(std::make_unique<LinuxBundle>(std::move(options.info))),
       folders_(std::make_unique<XdgUserFolders>()),

@@ -1,43 +1,98 @@
 #include "platform/linux/XdgAutostart.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
+#include <algorithm>
+#include <map>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/linux/ApplicationId.h"
+#include "platform/linux/BoundedFile.h"
 #include "platform/linux/XdgPaths.h"
 
 namespace quillmoor::linuxdesktop {
 
 namespace {
-// Whether the desktop entry `text` has been switched off. Keys are read in the
-// [Desktop Entry] group only; the value is the text after "=" with the spaces around it
-// dropped, and only "true" and "false" are booleans, as the desktop entry rules have it.
-bool switchedOff(const QString& text) {
+// An entry holds a few short lines; anything larger is not one of ours.
+constexpr std::uintmax_t maxEntryBytes = 64 * 1024;
+
+// The keys of the [Desktop Entry] group of the desktop entry `text`, each with the text after
+// "=" with the spaces around it dropped, as the desktop entry rules have it.
+std::map<std::string, std::string, std::less<>> mainGroup(std::string_view text) {
+    std::map<std::string, std::string, std::less<>> keys;
     bool inMainGroup = false;
-    for (const QString& raw : text.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const QString line =
+            QString::fromUtf8(text.data() + start, qsizetype(end - start)).trimmed();
+        start = end + 1;
         if (line.startsWith(QLatin1Char('['))) {
             inMainGroup = line == QLatin1String("[Desktop Entry]");
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inMainGroup || line.startsWith(QLatin1Char('#')) || equals < 0) {
-            continue;
-        }
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if ((key == QLatin1String("Hidden") && value == QLatin1String("true")) ||
-            (key == QLatin1String("X-GNOME-Autostart-enabled") &&
-             value == QLatin1String("false"))) {
-            return true;
+        if (inMainGroup && !line.startsWith(QLatin1Char('#')) && equals >= 0) {
+            keys.insert_or_assign(line.left(equals).trimmed().toStdString(),
+                                  line.mid(equals + 1).trimmed().toStdString());
         }
     }
-    return false;
+    return keys;
+}
+
+// The arguments of an Exec value: the string escapes (\s, \n, \t, \r, \\) undone, then split
+// at spaces outside double quotes, inside which \", \`, \$ and \\ stand for the character;
+// "%%" is "%". None when a quote is left open.
+std::optional<std::vector<std::string>> execArguments(std::string_view value) {
+    std::string line;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            line += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        line += next == 's'   ? ' '
+                : next == 'n' ? '\n'
+                : next == 't' ? '\t'
+                : next == 'r' ? '\r'
+                              : next;
+    }
+    std::vector<std::string> arguments;
+    std::optional<std::string> current;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (current) {
+                arguments.push_back(std::move(*current));
+                current.reset();
+            }
+            continue;
+        }
+        if (!current) {
+            current.emplace();
+        }
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted && c == '\\' && i + 1 < line.size()) {
+            *current += line[++i];
+        } else if (c == '%' && i + 1 < line.size() && line[i + 1] == '%') {
+            *current += line[++i];
+        } else {
+            *current += c;
+        }
+    }
+    if (quoted) {
+        return std::nullopt;
+    }
+    if (current) {
+        arguments.push_back(std::move(*current));
+    }
+    return arguments;
 }
 }  // namespace
 
@@ -46,16 +101,60 @@ std::filesystem::path XdgAutostart::defaultEntryPath() {
     return configHome() / "autostart" / "quillmoor.desktop";
 }
 
-XdgAutostart::XdgAutostart(std::filesystem::path entry, std::filesystem::path executable)
-    : entry_(std::move(entry)), executable_(std::move(executable)) {}
+XdgAutostart::XdgAutostart(std::filesystem::path entry, std::filesystem::path executable,
+                           const DiagnosticSink& diagnostics)
+    : entry_(std::move(entry)), executable_(std::move(executable)), diagnostics_(diagnostics) {}
+
+const DiagnosticSink& XdgAutostart::noDiagnostics() {
+    static const DiagnosticSink none;
+    return none;
+}
 
 LoginItemStatus XdgAutostart::status() {
-    QFile file(QString::fromStdString(entry_.string()));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedRead read = readBoundedFile(entry_, maxEntryBytes, "an autostart entry");
+    if (read.outcome == BoundedRead::Outcome::refused) {
+        if (diagnostics_) {
+            diagnostics_(LogLevel::error, "the autostart entry " + entry_.string() + " " +
+                                              read.refusal +
+                                              "; it is left as it is, and Launch at Login shows "
+                                              "as off");
+        }
         return LoginItemStatus::notRegistered;
     }
-    return switchedOff(QString::fromUtf8(file.readAll())) ? LoginItemStatus::notRegistered
-                                                          : LoginItemStatus::enabled;
+    if (read.outcome == BoundedRead::Outcome::missing) {
+        return LoginItemStatus::notRegistered;
+    }
+    const auto keys = mainGroup(read.text);
+    const auto value = [&keys](std::string_view key) {
+        const auto found = keys.find(key);
+        return found == keys.end() ? std::string() : found->second;
+    };
+    // Only "true" and "false" are booleans.
+    if (value("Hidden") == "true" || value("X-GNOME-Autostart-enabled") == "false") {
+        return LoginItemStatus::notRegistered;
+    }
+    return startsQuillmoor(value("Exec"), executable_) ? LoginItemStatus::enabled
+                                                       : LoginItemStatus::notRegistered;
+}
+
+bool XdgAutostart::startsQuillmoor(std::string_view exec, const std::filesystem::path& executable) {
+    const auto arguments = execArguments(exec);
+    if (!arguments || arguments->empty()) {
+        return false;
+    }
+    const std::filesystem::path program = arguments->front();
+    std::error_code error;
+    if (program.filename() != "quillmoor" && program != executable &&
+        !(program.is_absolute() && std::filesystem::equivalent(program, executable, error))) {
+        return false;
+    }
+    // Options and their words ("--placement center"); nothing a shell or another program
+    // would take.
+    return std::all_of(arguments->begin() + 1, arguments->end(), [](const std::string& argument) {
+        return !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
+            return c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    });
 }
 
 std::filesystem::path XdgAutostart::programToStart(const std::filesystem::path& running) {
@@ -108,7 +207,14 @@ LoginItemResult XdgAutostart::registerApp() {
     if (error) {
         return {"could not make " + entry_.parent_path().string() + ": " + error.message()};
     }
-    // Written afresh: an entry the desktop had switched off is switched on again.
+    // Written afresh: an entry the desktop had switched off is switched on again. Something
+    // at the path that is not a file (a FIFO, a link to a device) is left as it is.
+    const BoundedRead present = readBoundedFile(entry_, maxEntryBytes, "an autostart entry");
+    if (present.outcome == BoundedRead::Outcome::refused &&
+        !std::filesystem::is_regular_file(entry_, error)) {
+        return {"the autostart entry " + entry_.string() + " " + present.refusal +
+                "; it is left as it is"};
+    }
     std::string text =
         "[Desktop Entry]\n"
         "Type=Application\n"

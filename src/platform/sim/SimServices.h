@@ -40,6 +40,7 @@ class SimSettings final : public SettingsStore {
   public:
     std::map<std::string, SettingValue, std::less<>> values;
     std::map<std::string, int, std::less<>> writes;  // writes per key
+    std::optional<std::string> saveFailure;          // what whenSaved answers
 
     std::optional<std::string> string(std::string_view key) override;
     std::optional<bool> boolean(std::string_view key) override;
@@ -47,6 +48,7 @@ class SimSettings final : public SettingsStore {
     void setString(std::string_view key, const std::string& value) override;
     void setBool(std::string_view key, bool value) override;
     void setData(std::string_view key, const std::vector<std::uint8_t>& value) override;
+    void whenSaved(SaveOutcome done) override { done(saveFailure); }
 
     int writesOf(std::string_view key) const;
 };

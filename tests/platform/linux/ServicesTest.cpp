@@ -5,8 +5,10 @@
 #include <QDBusConnection>
 #include <QProcess>
 #include <QSettings>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "DesktopFixture.h"
@@ -37,6 +39,12 @@ TEST_F(ServicesTest, SettingsPersistInTheConfigFolderWithTheirTypesKeptApart) {
     settings.setString("note", "@odd, \"quoted\" ; text");
 
     const auto path = fromEnvironment("XDG_CONFIG_HOME") / "Quillmoor" / "Quillmoor.conf";
+    bool saved = false;
+    settings.whenSaved([&saved](const std::optional<std::string>& failure) {
+        EXPECT_EQ(failure, std::nullopt);
+        saved = true;
+    });
+    ASSERT_TRUE(waitUntil([&saved] { return saved; }));
     EXPECT_NE(fileText(path).find("placement=bottomLeft"), std::string::npos) << fileText(path);
 
     remake(LinuxDesktop::Options{});  // read back from the file
@@ -134,6 +142,79 @@ TEST_F(ServicesTest, AnEntryTheDesktopSwitchedOffIsOffUntilSwitchedOnAgain) {
         const std::string text = fileText(entry);
         EXPECT_EQ(text.find("Hidden"), std::string::npos) << text;
         EXPECT_EQ(text.find("X-GNOME-Autostart-enabled"), std::string::npos) << text;
+    }
+}
+
+// Launch at Login is on only for an entry that starts Quillmoor: someone else's entry of
+// that name is not Quillmoor's.
+TEST_F(ServicesTest, AnEntryIsOnOnlyWhenItStartsQuillmoor) {
+    LoginItems& login = layer->desktop().loginItems;
+    const auto entry = autostartEntry();
+    std::filesystem::create_directories(entry.parent_path());
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"quillmoor", true},
+        {"/usr/bin/quillmoor", true},
+        {"\"/opt/Quill moor/bin/quillmoor\"", true},
+        {"\"/tmp/\\\\$x/quillmoor\"", true},
+        {"quillmoor --placement center", true},
+        {"quillmoor\\s--placement\\scenter", true},
+        {"sh -c \"quillmoor\"", false},
+        {"sh -c \"sleep 1; quillmoor\"", false},
+        {"env A=1 quillmoor", false},
+        {"quillmoor; rm x", false},
+        {"quillmoor \"$(id)\"", false},
+        {"/usr/bin/quillmoor-other", false},
+        {"\"quillmoor", false},
+        {"", false},
+    };
+    for (const auto& [exec, on] : cases) {
+        SCOPED_TRACE(exec);
+        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nExec=" << exec << "\n";
+        EXPECT_EQ(login.status(), on ? LoginItemStatus::enabled : LoginItemStatus::notRegistered);
+    }
+    std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Quillmoor\n";
+    EXPECT_EQ(login.status(), LoginItemStatus::notRegistered) << "no Exec";
+}
+
+// What is at the entry's path and is not a small file is never read: a FIFO would hold up
+// start-up, a device or a huge file would fill the memory. It shows as off, is left as it is,
+// and is reported.
+TEST_F(ServicesTest, AnEntryThatIsNotASmallFileIsLeftAsItIsAndReported) {
+    const auto entry = autostartEntry();
+    std::filesystem::create_directories(entry.parent_path());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }, "is not a regular file"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", entry); },
+         "is not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directories(entry); }, "is not a regular file"},
+        {"a 1 GiB file",
+         [&] {
+             std::ofstream(entry) << "[Desktop Entry]\nExec=quillmoor\n";
+             std::filesystem::resize_file(entry, 1ull << 30);
+         },
+         "holds 1073741824 bytes, more than the 65536"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(entry);
+        c.make();
+        diagnostics.clear();
+        LoginItems& login = layer->desktop().loginItems;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        ASSERT_EQ(diagnostics.size(), 1u);
+        EXPECT_NE(diagnostics[0].find(c.said), std::string::npos) << diagnostics[0];
+        const LoginItemResult result = login.registerApp();
+        EXPECT_FALSE(result.ok() && std::string(c.name) != "a 1 GiB file")
+            << "wrote over " << c.name;
+        if (std::string(c.name) != "a 1 GiB file") {
+            EXPECT_FALSE(std::filesystem::is_regular_file(entry)) << "not left as it was";
+        }
     }
 }
 

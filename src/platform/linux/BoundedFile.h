@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmoor::linuxdesktop {
+
+// What reading a small file of the user's came to.
+struct [[nodiscard]] BoundedRead {
+    enum class Outcome { read, missing, refused };
+    Outcome outcome = Outcome::missing;
+    std::string text;     // the file's bytes, when read
+    std::string refusal;  // why it was not read, when refused ("is not a regular file", ...)
+};
+
+// Reads the file at `path` (a symbolic link is followed) whole, when it is a regular file of at
+// most `maxBytes`. Anything else is refused without being read: a FIFO or a device (opened
+// without blocking, so that a FIFO without a writer cannot hold up the caller, and never read),
+// a folder, or a file larger than `maxBytes`, also one that grows past it while being read.
+// `what` names the file in the refusal ("... more than the 1048576 <what> can take"). A path
+// with nothing there is missing; a file that cannot be opened or read for another reason is
+// refused with the system's words.
+BoundedRead readBoundedFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
+                            std::string_view what);
+
+// Replaces the file at `path` (or the file a symbolic link there names) with `text`: written
+// to a new file beside it, flushed to the disk, then renamed over the old one, so that the
+// file is whole, old or new, whatever happens meanwhile. The new file keeps the old one's
+// permissions (0644 within the umask for a new one). Makes the folder when it is missing.
+// Why it failed, or none; nothing is left behind on failure.
+[[nodiscard]] std::optional<std::string> replaceFileAtomically(const std::filesystem::path& path,
+                                                               std::string_view text);
+
+}  // namespace quillmoor::linuxdesktop
