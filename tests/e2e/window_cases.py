@@ -2,7 +2,6 @@
 as the daemon's banners are never touched, and a flood of banners is placed whole."""
 
 import signal
-import time
 
 import dbus
 from Xlib import X, display
@@ -120,7 +119,7 @@ def case_impostors(name, binary):
 
 
 def case_flood(name, binary):
-    """100 banners 20 ms apart, centred: every banner the daemon shows is placed. On a screen
+    """100 banners one after the other, centred: every banner the daemon shows is placed. On a screen
     tall enough for the daemon to stack them in three columns, the whole stack stands
     centred, none left behind at the daemon's own corner."""
     screen = (0, 0, 1440, 3000)  # desktop-under-test.sh --screen 1440x3000
@@ -131,10 +130,10 @@ def case_flood(name, binary):
     bus = dbus.SessionBus()
     notifications = dbus.Interface(bus.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications"),
                                    NOTIFICATIONS)
+    # As fast as the daemon takes them: each call returns once it has the banner.
     for i in range(100):
         notifications.Notify("flood", 0, "", f"Flood {i + 1}", "one of a hundred", [], {},
                              60000, timeout=10)
-        time.sleep(0.02)  # the pace of the flood, not a wait for anything
 
     def all_placed():
         frames = daemon.frames()
@@ -202,7 +201,8 @@ def case_own_banners(name, binary):
           f"Quillmoor's banners: {daemon.frames()}")
     for i in range(3):
         post(f"Among Quillmoor's own {i + 1}", "one stack with them")
-        time.sleep(0.4)  # the pace of the banners, not a wait for anything
+        check(wait_until(lambda: len(daemon.frames()) == 3 + i, 10),
+              f"banner {i + 1} was not shown: {daemon.frames()}")
 
     def centred():
         frames = daemon.frames()
