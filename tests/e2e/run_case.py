@@ -98,7 +98,8 @@ def case_placements(name, binary, visible=SCREEN):
             app.choose(label(placement))
             lands(daemon, natural, placement, visible)
     app.choose(label("topRight"))
-    check(wait_until(lambda: daemon.frames() == natural), "top right did not put it back")
+    check(wait_until(lambda: daemon.frames() == natural),
+          f"top right did not put it back: {daemon.frames()}, not {natural}")
     app.choose(label("bottomLeft"))
     lands(daemon, natural, "bottomLeft", visible)
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")

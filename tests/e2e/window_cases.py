@@ -28,6 +28,31 @@ def one_stack_at_bottom_left(frames):
             and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:]))
 
 
+def x_banner_frames(pid):
+    """The mapped override-redirect windows of process `pid` (by _NET_WM_PID, which the
+    daemon sets) as the X server has them, top to bottom: cheap enough to read a hundred
+    banners often on a busy machine, where reading them over the accessibility bus is not."""
+    connection = display.Display()
+    try:
+        owner = connection.intern_atom("_NET_WM_PID")
+        frames = []
+        for window in connection.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state != X.IsViewable or not attributes.override_redirect:
+                    continue
+                claimed = window.get_full_property(owner, X.AnyPropertyType)
+                if not claimed or claimed.value[0] != pid:
+                    continue
+                g = window.get_geometry()
+                frames.append((g.x, g.y, g.width, g.height))
+            except Exception:  # a window that went away meanwhile
+                continue
+        return sorted(frames, key=lambda f: (f[1], f[0]))
+    finally:
+        connection.close()
+
+
 def centred_apart(frames, screen):
     """Banners whose union is centred on the screen, all inside it, no two overlapping."""
     whole = union(frames)
@@ -119,7 +144,7 @@ def case_impostors(name, binary):
 
 
 def case_flood(name, binary):
-    """100 banners one after the other, centred: every banner the daemon shows is placed. On a screen
+    """100 banners as fast as the daemon shows them, centred: every banner the daemon shows is placed. On a screen
     tall enough for the daemon to stack them in three columns, the whole stack stands
     centred, none left behind at the daemon's own corner."""
     screen = (0, 0, 1440, 3000)  # desktop-under-test.sh --screen 1440x3000
@@ -130,19 +155,23 @@ def case_flood(name, binary):
     bus = dbus.SessionBus()
     notifications = dbus.Interface(bus.get_object(NOTIFICATIONS, "/org/freedesktop/Notifications"),
                                    NOTIFICATIONS)
-    # As fast as the daemon takes them: each call returns once it has the banner.
+    # As fast as the daemon shows them: each next one once the last is on the screen (sent
+    # all at once, xfce4-notifyd now and then shows none of them).
     for i in range(100):
         notifications.Notify("flood", 0, "", f"Flood {i + 1}", "one of a hundred", [], {},
                              60000, timeout=10)
+        check(wait_until(lambda: len(x_banner_frames(daemon.pid)) > i, 10, step=0.005),
+              f"banner {i + 1} of the flood was not shown")
 
     def all_placed():
-        frames = daemon.frames()
+        frames = x_banner_frames(daemon.pid)
         # Left behind, a banner would take the union off the centre, to the daemon's corner.
         return len(frames) == 100 and centred_apart(frames, screen) and frames
 
-    frames = wait_until(all_placed, 60)
-    check(frames, f"not every one of {len(daemon.frames())} banners was placed: "
-          f"union {union(daemon.frames())}, {daemon.frames()}")
+    frames = wait_until(all_placed, 60, step=0.1)
+    shown = x_banner_frames(daemon.pid)
+    check(frames, f"not every one of {len(shown)} banners was placed: "
+          f"union {shown and union(shown)}, {shown}")
     say(f"  {len(frames)} banners shown, every one placed: union {union(frames)}")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 
