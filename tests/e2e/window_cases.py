@@ -2,6 +2,7 @@
 as the daemon's banners are never touched, and a flood of banners is placed whole."""
 
 import signal
+import subprocess
 
 import dbus
 from Xlib import X, display
@@ -220,6 +221,10 @@ def case_own_banners(name, binary):
     desktop", and "already running" when started again); at centre, those and three more
     form one stack with the daemon's others, and all go back to the daemon's own places at
     quit, inside the screen."""
+    # Quillmoor's banners last as long as the daemon's default, 10 s; a loaded machine may
+    # take longer than that to show the others.
+    subprocess.run(["xfconf-query", "-c", "xfce4-notifyd", "-p", "/expire-timeout", "-n", "-t",
+                    "int", "-s", "120"], check=True)
     daemon = Daemon(name).start()
     app = Quillmoor(binary, None, placement="center")
     check(wait_until(lambda: daemon.frames(), 15), "Quillmoor said nothing by a banner")
