@@ -38,6 +38,8 @@ constexpr double matchTolerance = 4;
 constexpr std::chrono::microseconds settleQuiet{500};
 // ...but never longer than this in all.
 constexpr std::chrono::milliseconds settleLimit{4};
+// One look takes in events for at most this long; the rest waits for the next.
+constexpr std::chrono::milliseconds takeInLimit{4};
 // How long a new banner waits for its daemon to size it (X11WindowTable): notification-daemon
 // resizes its banners 2-5 ms after mapping them...
 constexpr std::chrono::milliseconds sizingLimit{6};
@@ -120,6 +122,7 @@ X11Windows::~X11Windows() {
 void X11Windows::disconnect() {
     notifier_.reset();
     sizingTimer_.reset();
+    backlogTimer_.reset();
     freshSince_.clear();
     questions_.clear();
     if (connection_ != nullptr) {
@@ -224,8 +227,14 @@ bool X11Windows::connect() {
     sizingTimer_->setSingleShot(true);
     sizingTimer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(sizingTimer_.get(), &QTimer::timeout, [this] { poll(); });
+    backlogTimer_ = std::make_unique<QTimer>();
+    backlogTimer_->setSingleShot(true);
+    backlogTimer_->setInterval(0);
+    QObject::connect(backlogTimer_.get(), &QTimer::timeout, [this] { poll(); });
     // Events read while waiting for the answers above wait in xcb's queue, not the socket.
-    takeIn();
+    if (!takeIn()) {
+        backlogTimer_->start();
+    }
     (void)table_.takeChanged();
     return true;
 }
@@ -366,21 +375,35 @@ void X11Windows::handle(const void* raw) {
     }
 }
 
-void X11Windows::takeIn() {
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+bool X11Windows::takeIn() {
+    // A client that keeps changing windows can keep the socket readable for as long as it
+    // likes: what is left past the limit is taken in by the next look, after the event loop
+    // has run.
+    const auto limit = Clock::now() + takeInLimit;
+    int handled = 0;
+    const auto takeOne = [&](xcb_generic_event_t* event) {
         handle(event);
         std::free(event);
+        return ++handled % 32 != 0 || Clock::now() < limit;
+    };
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        if (!takeOne(event)) {
+            return false;
+        }
     }
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        handle(event);
-        std::free(event);
+        if (!takeOne(event)) {
+            return false;
+        }
     }
     takeAnswers(true);
     // Waiting for answers may have queued more events.
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
-        handle(event);
-        std::free(event);
+        if (!takeOne(event)) {
+            return false;
+        }
     }
+    return true;
 }
 
 void X11Windows::settle() {
@@ -389,10 +412,9 @@ void X11Windows::settle() {
     while (Clock::now() < limit) {
         pollfd readable{fd, POLLIN, 0};
         const timespec quiet{0, static_cast<long>(std::chrono::nanoseconds(settleQuiet).count())};
-        if (ppoll(&readable, 1, &quiet, nullptr) <= 0) {
+        if (ppoll(&readable, 1, &quiet, nullptr) <= 0 || !takeIn()) {
             return;
         }
-        takeIn();
     }
 }
 
@@ -435,8 +457,9 @@ void X11Windows::poll() {
         return;
     }
     followSizing();
-    takeIn();
-    if (table_.hasChanges() && table_.mayContinue()) {
+    if (!takeIn()) {
+        backlogTimer_->start();  // the rest once the event loop has run
+    } else if (table_.hasChanges() && table_.mayContinue()) {
         settle();
     }
     followSizing();
@@ -512,7 +535,9 @@ bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
     if (!watch()) {
         return false;
     }
-    takeIn();
+    if (!takeIn()) {
+        backlogTimer_->start();
+    }
     const X11WindowTable::Window* best = nullptr;
     double bestDistance = std::numeric_limits<double>::max();
     for (const auto& window : table_.bannersOf(pid)) {

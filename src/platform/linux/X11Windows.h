@@ -78,7 +78,9 @@ class X11Windows {
   private:
     bool connect();
     void disconnect();
-    void takeIn();
+    // Takes in what the X server told; false when it stopped at its time limit with more to
+    // take in.
+    bool takeIn();
     void handle(const void* event);
     void askProperties(WindowId id);
     // Reads what a run of this program before this one recorded on the windows it displaced.
@@ -115,6 +117,7 @@ class X11Windows {
     std::vector<Question> questions_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> sizingTimer_;
+    std::unique_ptr<QTimer> backlogTimer_;  // takes in what one look left
     std::vector<std::pair<WindowId, std::chrono::steady_clock::time_point>> freshSince_;
     ChangeHandler changeHandler_;
 };
