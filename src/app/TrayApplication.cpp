@@ -136,7 +136,7 @@ int runTrayApplication(int& argc, char** argv) {
     // Without its X server there is nothing left to put back; what it learned is saved.
     const DisplayLoss displayLoss([&shell, &desktop](const std::string& reason) {
         reportRunningFailure(shell.shared().log(), reason);
-        desktop.closeSettings();
+        desktop.saveSettings();
     });
     QApplication::exec();
     return status;

@@ -42,6 +42,10 @@ IniSettingsStore::IniSettingsStore(std::filesystem::path path, const DiagnosticS
 }
 
 IniSettingsStore::~IniSettingsStore() {
+    saveNow();
+}
+
+void IniSettingsStore::saveNow() {
     if (!unsaved_.empty() && !refusal_) {
         save();
     }

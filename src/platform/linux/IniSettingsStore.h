@@ -70,6 +70,9 @@ class IniSettingsStore final : public SettingsStore {
     void setBool(std::string_view key, bool value) override;
     void setData(std::string_view key, const std::vector<std::uint8_t>& value) override;
     void whenSaved(SaveOutcome done) override;
+    // Writes what is still unsaved now, without waiting for its time (a process about to end
+    // at once). A file that cannot be written is reported to the diagnostics, as any save.
+    void saveNow();
 
   private:
     using Values = std::map<std::string, IniValue, std::less<>>;

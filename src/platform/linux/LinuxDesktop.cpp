@@ -71,10 +71,6 @@ void LinuxDesktop::setDiagnostics(DiagnosticSink sink) {
     };
 }
 
-void LinuxDesktop::closeSettings() {
-    settings_.reset();  // the store saves what it holds as it goes
-}
-
 void LinuxDesktop::screensChanged() {
     // The hosts follow the screens first, so that the engine's re-evaluation sees them.
     accessibility_->setLayout(screens_->layout());

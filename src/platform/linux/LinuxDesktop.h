@@ -61,10 +61,10 @@ class LinuxDesktop {
     QtMainThreadScheduler& scheduler() { return *scheduler_; }
 
     // Writes what the settings store still keeps unsaved (the learned banner geometry waits
-    // for a pause in banners) and closes the store, for a process that ends at once instead of
-    // the orderly way (its X server has gone). Nothing may use the desktop's settings
-    // afterwards. A file that cannot be written is reported to the diagnostics, as any save.
-    void closeSettings();
+    // for a pause in banners), for a process that ends at once instead of the orderly way (its
+    // X server has gone). A file that cannot be written is reported to the diagnostics, as
+    // any save.
+    void saveSettings() { settings_->saveNow(); }
 
   private:
     void screensChanged();
