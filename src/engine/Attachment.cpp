@@ -13,7 +13,7 @@ void NotificationMover::start() {
         return;  // started before: nothing at all happens
     }
     installSystemObservers();
-    desktop_.accessibility.setStackAlignment(stackAlignmentOf(placement_));
+    desktop_.accessibility.setStackAlignment(stackAlignmentOf(placement_, rowOf(ownPlacement_)));
     if (desktop_.accessibility.isProcessTrusted(true)) {
         setIsTrusted(true);
         attach(true);

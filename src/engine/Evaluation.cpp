@@ -21,10 +21,6 @@ std::string pointText(Point p) {
     return integerText(p.x) + "," + integerText(p.y);
 }
 
-bool isTopRow(Placement placement) {
-    return rowOf(placement) == PlacementRow::top;
-}
-
 }  // namespace
 
 void NotificationMover::evaluateWindow(const AXUIElement& window) {
@@ -44,6 +40,8 @@ void NotificationMover::evaluateWindow(const AXUIElement& window) {
     }
 
     const WindowKind kind = classifyWindow(ax, window, f);
+    // Reading the window's banners may have shown where the daemon puts them.
+    reviewOwnPlacement();
 
     if (kind != record.lastKind) {
         log_.logDebug([&] { return "window " + frameText(f) + " is now " + kind.description(); });
@@ -74,7 +72,9 @@ void NotificationMover::evaluateWindow(const AXUIElement& window) {
                 // A copy: moving may not change the geometry, but it is a field of ours.
                 const BannerGeometry cached = *cachedGeometry_;
                 moveWindow(window, record, f, cached);
-            } else if (isTopRow(placement_)) {
+            } else if (rowOf(placement_) == rowOf(ownPlacement_)) {
+                // In the daemon's own row a banner keeps its height: a guess at its size
+                // moves it no further than its column.
                 moveWindow(window, record, f, defaultBannerGeometry);
             }
             break;
@@ -102,7 +102,7 @@ void NotificationMover::rememberGeometry(const BannerGeometry& geometry) {
 NotificationMover::MoveOutcome NotificationMover::moveWindow(const AXUIElement& window,
                                                              HostState& record, const Rect& frame,
                                                              const BannerGeometry& geometry) {
-    if (placement_ == Placement::topRight) {
+    if (placement_ == ownPlacement_) {
         return restoreWindow(window, record);
     }
     if (immovableReason_) {
@@ -114,8 +114,8 @@ NotificationMover::MoveOutcome NotificationMover::moveWindow(const AXUIElement& 
         return MoveOutcome::unchanged;
     }
     const Rect visible = toTopLeftCoordinates(desktop_.screens, screen->visibleFrame);
-    const Point target =
-        targetWindowOrigin(frame, record.naturalOrigin, geometry, placement_, visible);
+    const Point target = targetWindowOrigin(frame, record.naturalOrigin, geometry, placement_,
+                                            visible, rowOf(ownPlacement_));
 
     if (std::abs(target.x - frame.minX()) <= placementTolerance &&
         std::abs(target.y - frame.minY()) <= placementTolerance) {

@@ -14,6 +14,8 @@ NotificationMover::NotificationMover(Passkey, const Desktop& desktop, DebugLog& 
     : desktop_(desktop), log_(log) {
     placement_ = placementFromRawValue(desktop_.settings.string(placementKey).value_or(""))
                      .value_or(Placement::topCenter);
+    ownPlacement_ = placementFromRawValue(desktop_.settings.string(ownPlacementKey).value_or(""))
+                        .value_or(Placement::topRight);
     debugLogging_ = desktop_.settings.boolean(debugLoggingKey).value_or(false);
     log_.setDebugLogActive(debugLogging_);
     // After the switch, so that an autostart entry or a stored value that cannot be read is

@@ -25,6 +25,9 @@ namespace quillmoor {
 inline constexpr std::string_view placementKey = "placement";
 inline constexpr std::string_view debugLoggingKey = "debugLoggingEnabled";
 inline constexpr std::string_view bannerGeometryKey = "bannerGeometry";
+// The placement the daemon's own position matches, as last seen: what the menu offers as the
+// daemon's own before a banner shows it again.
+inline constexpr std::string_view ownPlacementKey = "daemonPlacement";
 
 // The status before start; every later one comes from the platform (BannerProcessStatus).
 inline constexpr std::string_view statusStarting = "Starting\u2026";
@@ -66,8 +69,8 @@ using WindowSet = std::unordered_set<AXUIElement, AXUIElementHash>;
 // it and end when it is gone.
 class NotificationMover : public std::enable_shared_from_this<NotificationMover> {
   public:
-    // The five properties readers can watch.
-    enum class Property { placement, debugLogging, launchAtLogin, isTrusted, status };
+    // The properties readers can watch.
+    enum class Property { placement, debugLogging, launchAtLogin, isTrusted, status, ownPlacement };
     using Listener = std::function<void(Property)>;
     using ListenerId = std::uint64_t;
 
@@ -86,6 +89,10 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     bool launchAtLogin() const { return launchAtLogin_; }
     bool isTrusted() const { return isTrusted_; }
     const std::string& status() const { return status_; }
+    // The placement that leaves banners where the daemon shows them on its own: choosing it
+    // moves nothing (and puts back what was moved). Top right until the daemon is seen to
+    // show banners elsewhere.
+    Placement ownPlacement() const { return ownPlacement_; }
 
     ListenerId addListener(Listener listener);
     void removeListener(ListenerId id);
@@ -136,6 +143,9 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     MoveOutcome restoreWindow(const AXUIElement& window, HostState& record);
     void restoreAllWindows();
     void rememberGeometry(const BannerGeometry& geometry);
+    // Takes in where the observed daemon shows banners on its own, when the platform has seen
+    // it change: the own placement follows, and every window is evaluated again.
+    void reviewOwnPlacement();
 
     // -- What the platform says against moving the observed process's banners.
     // Re-reads the reason for the observed process, shows it (or the watching text) and,
@@ -197,6 +207,7 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
 
     // Observable.
     Placement placement_ = Placement::topCenter;
+    Placement ownPlacement_ = Placement::topRight;
     bool debugLogging_ = false;
     bool launchAtLogin_ = false;
     bool isTrusted_ = false;

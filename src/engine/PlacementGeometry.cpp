@@ -5,6 +5,20 @@
 
 namespace quillmoor {
 
+namespace {
+Alignment alignmentOf(PlacementRow row) {
+    switch (row) {
+        case PlacementRow::top:
+            return Alignment::start;
+        case PlacementRow::middle:
+            return Alignment::middle;
+        case PlacementRow::bottom:
+            break;
+    }
+    return Alignment::end;
+}
+}  // namespace
+
 Rect toTopLeftCoordinates(const std::vector<Screen>& list, const Rect& rect) {
     const Rect& reference = list.empty() ? rect : list.front().frame;
     return Rect::make(rect.minX(), reference.maxY() - rect.maxY(), rect.width(), rect.height());
@@ -82,7 +96,7 @@ bool isPlausibleBannerGeometry(Screens& screens, const Rect& bannerRect,
 
 Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
                          const BannerGeometry& geometry, Placement placement,
-                         const Rect& visibleFrame) {
+                         const Rect& visibleFrame, PlacementRow ownRow) {
     const double r = geometry.insetFromRight;
     const double t = geometry.insetFromTop;
     const double bw = geometry.size.width;
@@ -105,22 +119,27 @@ Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
     }
 
     double by = 0;
-    switch (rowOf(placement)) {
-        case PlacementRow::top:
-            by = naturalOrigin.y + t;
-            break;
-        case PlacementRow::middle:
-            by = v.midY() - 0.5 * bh;
-            break;
-        case PlacementRow::bottom:
-            by = v.maxY() - placementMargin - bh;
-            break;
+    if (rowOf(placement) == ownRow) {
+        // Where the daemon shows banners itself, they keep its own distance from the edge.
+        by = naturalOrigin.y + t;
+    } else {
+        switch (rowOf(placement)) {
+            case PlacementRow::top:
+                by = v.minY() + placementMargin;
+                break;
+            case PlacementRow::middle:
+                by = v.midY() - 0.5 * bh;
+                break;
+            case PlacementRow::bottom:
+                by = v.maxY() - placementMargin - bh;
+                break;
+        }
     }
 
     return Point{std::round(bx - ox), std::round(by - t)};
 }
 
-StackAlignment stackAlignmentOf(Placement placement) {
+StackAlignment stackAlignmentOf(Placement placement, PlacementRow ownRow) {
     StackAlignment alignment;
     switch (columnOf(placement)) {
         case PlacementColumn::left:
@@ -133,17 +152,36 @@ StackAlignment stackAlignmentOf(Placement placement) {
             alignment.horizontal = Alignment::end;
             break;
     }
-    switch (rowOf(placement)) {
-        case PlacementRow::top:
-            break;
-        case PlacementRow::middle:
-            alignment.vertical = Alignment::middle;
-            break;
-        case PlacementRow::bottom:
-            alignment.vertical = Alignment::end;
-            break;
+    if (rowOf(placement) != ownRow) {
+        alignment.vertical = alignmentOf(rowOf(placement));
     }
     return alignment;
+}
+
+Placement placementAt(const StackCorner& corner) {
+    const auto column = [&] {
+        switch (corner.horizontal) {
+            case Alignment::start:
+                return PlacementColumn::left;
+            case Alignment::middle:
+                return PlacementColumn::center;
+            case Alignment::end:
+                break;
+        }
+        return PlacementColumn::right;
+    }();
+    const auto row = [&] {
+        switch (corner.vertical) {
+            case Alignment::start:
+                return PlacementRow::top;
+            case Alignment::middle:
+                return PlacementRow::middle;
+            case Alignment::end:
+                break;
+        }
+        return PlacementRow::bottom;
+    }();
+    return placementOf(column, row);
 }
 
 }  // namespace quillmoor

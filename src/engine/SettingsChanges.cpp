@@ -12,7 +12,7 @@ void NotificationMover::setPlacement(Placement value) {
         notify(Property::placement);
     }
     desktop_.settings.setString(placementKey, std::string(rawValue(value)));
-    desktop_.accessibility.setStackAlignment(stackAlignmentOf(value));
+    desktop_.accessibility.setStackAlignment(stackAlignmentOf(value, rowOf(ownPlacement_)));
     if (!appElement_) {
         return;
     }

@@ -170,6 +170,12 @@ class Accessibility {
     // presents several banners as one window keeps them aligned so as they change. Cannot
     // fail.
     virtual void setStackAlignment(const StackAlignment& alignment) { (void)alignment; }
+    // Where process `pid` shows its banners on its own, as last seen (it stays known while no
+    // banner shows); none until one was seen. Costs no call into the process. Cannot fail.
+    virtual std::optional<StackCorner> ownStackCorner(ProcessId pid) {
+        (void)pid;
+        return std::nullopt;
+    }
 };
 
 }  // namespace quillmoor

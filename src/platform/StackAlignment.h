@@ -19,4 +19,13 @@ struct StackAlignment {
     friend bool operator==(const StackAlignment&, const StackAlignment&) = default;
 };
 
+// Where a daemon shows its banners when nothing moves them: the corner of a screen's visible
+// frame its stack stands in (or the middle of an edge, or the centre), along both axes.
+// Daemons differ, and users set their own: top right is only the most common.
+struct StackCorner {
+    Alignment horizontal = Alignment::end;
+    Alignment vertical = Alignment::start;
+    friend bool operator==(const StackCorner&, const StackCorner&) = default;
+};
+
 }  // namespace quillmoor

@@ -21,11 +21,11 @@ class PlacementGeometry : public ::testing::Test {
 
     PlacementGeometry() { screens.list = {builtIn}; }
 
-    Point target(Placement p) {
+    Point target(Placement p, PlacementRow ownRow = PlacementRow::top) {
         const Rect w = Rect::make(1040, 25, 400, 300);
         const Point n{1040, 25};
         const Rect v = toTopLeftCoordinates(screens, builtIn.visibleFrame);
-        return targetWindowOrigin(w, n, BannerGeometry{16, 0, Size{356, 76}}, p, v);
+        return targetWindowOrigin(w, n, BannerGeometry{16, 0, Size{356, 76}}, p, v, ownRow);
     }
 };
 
@@ -78,36 +78,56 @@ TEST_F(PlacementGeometry, TopRowKeepsTheNaturalHeightPlusInset) {
 
 // What the engine tells of a placement's alignment is where targetWindowOrigin puts the
 // banner: flush with the margin at the start or end, centred in the middle, the natural
-// height in the top row.
+// height in the row the daemon shows banners in itself, whichever row that is.
 TEST_F(PlacementGeometry, TheAlignmentOfEachPlacementIsWhereItsTargetPutsTheBanner) {
     const Rect v = toTopLeftCoordinates(screens, builtIn.visibleFrame);
     const BannerGeometry g{16, 0, Size{356, 76}};
-    for (const Placement p : allPlacements) {
-        SCOPED_TRACE(std::string(rawValue(p)));
-        const Point origin = target(p);
-        // The window is 400 wide and the banner 16 from its right edge.
-        const Rect banner = Rect::make(origin.x + 400 - 16 - 356, origin.y, 356, 76);
-        const StackAlignment alignment = stackAlignmentOf(p);
-        switch (alignment.horizontal) {
-            case Alignment::start:
-                EXPECT_EQ(banner.minX(), v.minX() + placementMargin);
-                break;
-            case Alignment::middle:
-                EXPECT_EQ(banner.midX(), v.midX());
-                break;
-            case Alignment::end:
-                EXPECT_EQ(banner.maxX(), v.maxX() - placementMargin);
-                break;
-        }
-        if (!alignment.vertical) {
-            EXPECT_EQ(banner.minY(), 25 + g.insetFromTop);  // the natural height
-        } else if (*alignment.vertical == Alignment::middle) {
-            EXPECT_NEAR(banner.midY(), v.midY(), 0.5);
-        } else {
-            EXPECT_EQ(*alignment.vertical, Alignment::end);
-            EXPECT_EQ(banner.maxY(), v.maxY() - placementMargin);
+    for (const PlacementRow ownRow :
+         {PlacementRow::top, PlacementRow::middle, PlacementRow::bottom}) {
+        for (const Placement p : allPlacements) {
+            SCOPED_TRACE(std::string(rawValue(p)) + " with the daemon's own row " +
+                         std::to_string(static_cast<int>(ownRow)));
+            const Point origin = target(p, ownRow);
+            // The window is 400 wide and the banner 16 from its right edge.
+            const Rect banner = Rect::make(origin.x + 400 - 16 - 356, origin.y, 356, 76);
+            const StackAlignment alignment = stackAlignmentOf(p, ownRow);
+            switch (alignment.horizontal) {
+                case Alignment::start:
+                    EXPECT_EQ(banner.minX(), v.minX() + placementMargin);
+                    break;
+                case Alignment::middle:
+                    EXPECT_EQ(banner.midX(), v.midX());
+                    break;
+                case Alignment::end:
+                    EXPECT_EQ(banner.maxX(), v.maxX() - placementMargin);
+                    break;
+            }
+            EXPECT_EQ(alignment.vertical.has_value(), rowOf(p) != ownRow);
+            if (!alignment.vertical) {
+                EXPECT_EQ(banner.minY(), 25 + g.insetFromTop);  // the natural height
+            } else if (*alignment.vertical == Alignment::start) {
+                EXPECT_EQ(banner.minY(), v.minY() + placementMargin);
+            } else if (*alignment.vertical == Alignment::middle) {
+                EXPECT_NEAR(banner.midY(), v.midY(), 0.5);
+            } else {
+                EXPECT_EQ(banner.maxY(), v.maxY() - placementMargin);
+            }
         }
     }
+}
+
+TEST_F(PlacementGeometry, EachCornerOfTheDaemonsIsThePlacementThatLeavesItsBannersThere) {
+    const Alignment along[] = {Alignment::start, Alignment::middle, Alignment::end};
+    for (const Alignment vertical : along) {
+        for (const Alignment horizontal : along) {
+            const Placement p = placementAt(StackCorner{horizontal, vertical});
+            EXPECT_EQ(stackAlignmentOf(p, PlacementRow::bottom).horizontal, horizontal);
+            EXPECT_EQ(stackAlignmentOf(p, PlacementRow::top).vertical.value_or(Alignment::start),
+                      vertical);
+        }
+    }
+    EXPECT_EQ(placementAt(StackCorner{}), Placement::topRight);
+    EXPECT_EQ(placementAt(StackCorner{Alignment::start, Alignment::end}), Placement::bottomLeft);
 }
 
 TEST_F(PlacementGeometry, HalvesRoundAwayFromZero) {

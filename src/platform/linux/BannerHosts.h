@@ -82,6 +82,8 @@ class BannerHosts {
         return core_.bannersOf(hostKey);
     }
     const Banner* banner(const std::string& key) const { return core_.banner(key); }
+    Point heldAt(const Banner& banner) const { return core_.heldAt(banner); }
+    std::optional<StackCorner> ownCorner() const { return core_.ownCorner(); }
     // The banner's window on the accessibility bus; none when it cannot be found (now).
     AtspiRef windowOf(const std::string& key);
 

@@ -49,6 +49,40 @@ double aligned(Alignment alignment, double placedMin, double placedMax, double l
     return placedMin;
 }
 
+// Where a span [lo, hi] stands along [areaLo, areaHi]: by the end it is nearer, or in the
+// middle when about as far from both. A span longer than half the area that runs past one end
+// stands at the other, the end its daemon keeps in view; none for one too long to tell by.
+std::optional<Alignment> standing(double lo, double hi, double areaLo, double areaHi) {
+    const double before = lo - areaLo;
+    const double after = areaHi - hi;
+    const bool longSpan = hi - lo > (areaHi - areaLo) / 2;
+    if (longSpan && before >= -1 && after < -1) {
+        return Alignment::start;
+    }
+    if (longSpan && after >= -1 && before < -1) {
+        return Alignment::end;
+    }
+    if (std::abs(std::abs(before) - std::abs(after)) <= std::max(8.0, 0.05 * (areaHi - areaLo))) {
+        return longSpan ? std::nullopt : std::optional(Alignment::middle);
+    }
+    return std::abs(before) < std::abs(after) ? Alignment::start : Alignment::end;
+}
+
+// How far along one axis a span [lo, hi] placed in [areaLo, areaHi] must shift to stand inside
+// it; where it is longer, to keep in view the end at `kept`, `gap` from the area's edge.
+double intoView(double lo, double hi, double areaLo, double areaHi, Alignment kept, double gap) {
+    if (hi - lo <= areaHi - areaLo) {
+        if (lo < areaLo) {
+            return areaLo - lo;
+        }
+        return hi > areaHi ? areaHi - hi : 0.0;
+    }
+    if (kept == Alignment::end) {
+        return areaHi - gap - hi;
+    }
+    return areaLo + gap - lo;
+}
+
 std::string hostKeyOf(const RootScreen& screen) {
     std::ostringstream key;
     key << screen.name << '@' << screen.geometry.minX() << ',' << screen.geometry.minY() << ','
@@ -148,9 +182,31 @@ std::optional<Rect> BannerHostsCore::unionOf(const std::string& hostKey,
     return result;
 }
 
-Point BannerHostsCore::placeOf(const Banner& banner) const {
+Point BannerHostsCore::heldAt(const Banner& banner) const {
     const Host* owner = host(banner.host);
     return owner != nullptr ? plus(banner.natural, owner->offset) : banner.natural;
+}
+
+Point BannerHostsCore::placeOf(const Banner& banner) const {
+    const Host* owner = host(banner.host);
+    if (owner == nullptr || isOrigin(owner->offset) || !owner->stack) {
+        return heldAt(banner);
+    }
+    const Rect& own = *owner->stack;
+    const Rect placed = shiftedBy(own, owner->offset);
+    const Rect& area = owner->screen.available;
+    const StackCorner corner = ownCorner_.value_or(StackCorner{});
+    // The daemon's distance from its own edge, kept where the stack cannot all be shown.
+    const double ownGap = corner.vertical == Alignment::end
+                              ? std::max(0.0, area.maxY() - own.maxY())
+                              : std::max(0.0, own.minY() - area.minY());
+    const double x =
+        aligned(alignment_.horizontal, placed.minX(), placed.maxX(), banner.size.width);
+    const double dx =
+        intoView(placed.minX(), placed.maxX(), area.minX(), area.maxX(), Alignment::start, 0);
+    const double dy =
+        intoView(placed.minY(), placed.maxY(), area.minY(), area.maxY(), corner.vertical, ownGap);
+    return Point{std::round(x + dx), std::round(banner.natural.y + owner->offset.y + dy)};
 }
 
 bool BannerHostsCore::mayMove(const Banner& banner, Point target) const {
@@ -174,10 +230,27 @@ void BannerHostsCore::planMoves(Plan& plan, const std::string* onlyHost) const {
 }
 
 void BannerHostsCore::rememberStacks() {
+    bool measured = false;
     for (Host& h : hosts_) {
-        if (auto stack = unionOf(h.key, &Banner::natural)) {
-            h.stack = stack;
+        auto stack = unionOf(h.key, &Banner::natural);
+        if (!stack) {
+            continue;
         }
+        h.stack = stack;
+        if (measured) {
+            continue;
+        }
+        measured = true;
+        // An axis along which the stack is too long to tell keeps what was seen before.
+        const Rect& area = h.screen.available;
+        StackCorner corner = ownCorner_.value_or(StackCorner{});
+        if (auto along = standing(stack->minX(), stack->maxX(), area.minX(), area.maxX())) {
+            corner.horizontal = *along;
+        }
+        if (auto along = standing(stack->minY(), stack->maxY(), area.minY(), area.maxY())) {
+            corner.vertical = *along;
+        }
+        ownCorner_ = corner;
     }
 }
 

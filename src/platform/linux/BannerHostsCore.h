@@ -17,9 +17,14 @@ namespace quillmoor::linuxdesktop {
 // which banners to move where and what changed for the engine.
 //
 // A host stands for the area of one screen; its offset is how far the engine moved it from
-// the screen's origin, and each banner of the host belongs at the place the daemon gave it
-// (`natural`) plus that offset. Whatever a reading shows, the core plans the moves that put
-// every banner there again, with these rules for what the daemons do on their own:
+// the screen's origin. The engine sees each banner where the host holds it (heldAt): the place
+// the daemon gave it (`natural`) plus that offset. A host at offset (0, 0) leaves its banners
+// where the daemon put them; a moved host places each banner at its height there, flush with
+// the edge (or centred on the line) the engine aligns the stack to, however the daemon aligns
+// banners of different widths, and keeps the stack inside the screen's work area: where it is
+// taller, the end the daemon shows its newest banners at, its own corner's, stays in view.
+// Whatever a reading shows, the core plans the moves that put every banner in its place
+// again, with these rules for what the daemons do on their own:
 // - A banner read neither where this code put it nor where it was before a move still being
 //   applied has been moved by the daemon: that is its new place. mate-notification-daemon
 //   moves every older banner when one comes or goes.
@@ -124,6 +129,8 @@ class BannerHostsCore {
     Plan setLayout(const ScreenLayout& layout);
     // How the engine aligns what it places (right and top until told).
     void setAlignment(const StackAlignment& alignment) { alignment_ = alignment; }
+    // Where the daemon shows its stack on its own, as last seen; none before a banner showed.
+    std::optional<StackCorner> ownCorner() const { return ownCorner_; }
 
     // Takes in a full reading of the daemon's windows.
     Plan observe(const std::vector<Window>& windows, Clock::time_point now);
@@ -147,6 +154,10 @@ class BannerHostsCore {
     const Host* host(const std::string& key) const;
     std::vector<const Banner*> bannersOf(const std::string& hostKey) const;
     const Banner* banner(const std::string& key) const;
+    // Where the banner's host holds it: the daemon's place plus the host's offset. Where the
+    // banner stands differs from it only by the alignment and the work area, which are not the
+    // engine's concern.
+    Point heldAt(const Banner& banner) const;
 
   private:
     Banner* findBanner(const std::string& key);
@@ -162,6 +173,7 @@ class BannerHostsCore {
     std::optional<Rect> unionOf(const std::string& hostKey, Point Banner::*place) const;
     void replace(Host& host, const Rect& after);
     void planMoves(Plan& plan, const std::string* onlyHost = nullptr) const;
+    // Notes each host's stack and, from the first that shows one, the daemon's own corner.
     void rememberStacks();
     // Moves do not take effect: hosts go back to the daemon's own place, and stay there.
     void giveUp();
@@ -172,6 +184,7 @@ class BannerHostsCore {
     StackAlignment alignment_;
     std::vector<Host> hosts_;
     std::vector<Banner> banners_;
+    std::optional<StackCorner> ownCorner_;
     BannerMovability movability_ = BannerMovability::unknown;
 };
 

@@ -141,6 +141,11 @@ BannerHosts& LinuxAccessibility::daemon(ProcessId pid) {
     return *it->second;
 }
 
+std::optional<StackCorner> LinuxAccessibility::ownStackCorner(ProcessId pid) {
+    const auto it = daemons_.find(pid);
+    return it == daemons_.end() ? std::nullopt : it->second->ownCorner();
+}
+
 void LinuxAccessibility::setStackAlignment(const StackAlignment& alignment) {
     alignment_ = alignment;
     x11_.setHeightsMatter(alignment.vertical.has_value());
@@ -426,7 +431,7 @@ AXResult<AXAttributeValue> LinuxAccessibility::bannerAttribute(const LinuxElemen
         return noValue();
     }
     if (attribute == ax::position) {
-        return value(AXValue{layout_.rootToTopLeft(banner->current)});
+        return value(AXValue{layout_.rootToTopLeft(hosts.heldAt(*banner))});
     }
     if (attribute == ax::size) {
         return value(AXValue{banner->size});

@@ -72,6 +72,7 @@ class LinuxAccessibility final : public Accessibility {
     // without waiting for that resize; elsewhere its height decides where it goes, so it is
     // not shown to the engine before it, and is placed once.
     void setStackAlignment(const StackAlignment& alignment) override;
+    std::optional<StackCorner> ownStackCorner(ProcessId pid) override;
 
   private:
     BannerHosts& daemon(ProcessId pid);

@@ -147,6 +147,12 @@ class SimAccessibility final : public Accessibility {
     void setStackAlignment(const StackAlignment& alignment) override {
         stackAlignments_.push_back(alignment);
     }
+    std::optional<StackCorner> ownStackCorner(ProcessId pid) override {
+        (void)pid;
+        return ownStackCorner_;
+    }
+    // Where the notification centre is seen to show banners on its own from now on.
+    void setOwnStackCorner(std::optional<StackCorner> corner) { ownStackCorner_ = corner; }
 
   private:
     class Observer;
@@ -162,6 +168,7 @@ class SimAccessibility final : public Accessibility {
     std::vector<SimRegistration> registrations_;
     std::vector<PositionSet> positionSets_;
     std::vector<StackAlignment> stackAlignments_;
+    std::optional<StackCorner> ownStackCorner_;
     bool trusted_ = true;
     int promptCount_ = 0;
     int trustChecks_ = 0;

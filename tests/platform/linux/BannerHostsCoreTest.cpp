@@ -87,6 +87,8 @@ struct Case {
     std::vector<Step> steps;
     // What the engine told of its placement; the moves of the steps are that placement's.
     StackAlignment alignment = topLeft;
+    // The daemon's stack is taller than the screen: some banners cannot be on it.
+    bool tallerThanScreen = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -109,20 +111,20 @@ const std::vector<Case> cases =
          {reads({window("a", 1034, 6, 400, 86)}),
           with(reads({window("a", 1034, 6, 400, 86)}), BannerMovability::unknown)}},
 
-        {"moving the host moves every banner by the offset and back",
+        {"moving the host moves every banner by the offset, centred on the stack, and back",
          {wide},
          {reads({window("a", 1040, 16, 384, 62), window("b", 1100, 94, 324, 70)}),
-          moves({-500, 300}, {{"a", {540, 316}}, {"b", {600, 394}}}),
-          with(reads({window("a", 540, 316, 384, 62), window("b", 600, 394, 324, 70)}),
+          moves({-500, 300}, {{"a", {540, 316}}, {"b", {570, 394}}}),
+          with(reads({window("a", 540, 316, 384, 62), window("b", 570, 394, 324, 70)}),
                BannerMovability::movable),
           moves({0, 0}, {{"a", {1040, 16}}, {"b", {1100, 94}}})},
          center},
 
-        {"a banner shown on a moved host in the top row goes to its place at once",
+        {"a banner shown on a moved host in the top row goes to its place at once, flush left",
          {wide},
          {reads({window("a", 1040, 16, 384, 62)}), moves({-1028, 0}, {{"a", {12, 16}}}),
           reads({window("a", 12, 16, 384, 62), window("b", 1100, 94, 324, 70)},
-                {{"b", {72, 94}}})}},
+                {{"b", {12, 94}}})}},
 
         // xfce4-notifyd stacks a new banner under the older ones: at a bottom placement the old
         // offset would put it below the screen (1104,904).
@@ -142,15 +144,56 @@ const std::vector<Case> cases =
          {reads({window("a", 980, 6, 454, 83)}), moves({-968, 799}, {{"a", {12, 805}}}),
           with(reads({window("a", 12, 805, 454, 83)}), BannerMovability::movable),
           reads({window("a", 980, 159, 454, 83), window("b", 978, 6, 456, 145)},
-                {{"a", {14, 805}}, {"b", {12, 652}}}),
-          reads({window("a", 14, 805, 454, 83), window("b", 12, 652, 456, 145)}),
+                {{"a", {12, 805}}, {"b", {12, 652}}}),
+          reads({window("a", 12, 805, 454, 83), window("b", 12, 652, 456, 145)}),
           reads({window("a", 980, 244, 454, 83), window("b", 978, 91, 456, 145),
                  window("c", 980, 6, 454, 77)},
-                {{"a", {14, 805}}, {"b", {12, 652}}, {"c", {14, 567}}}),
-          // The newest closes: the daemon moves the others up, the stack keeps its bottom.
+                {{"a", {12, 805}}, {"b", {12, 652}}, {"c", {12, 567}}}),
+          // The newest closes: the daemon moves the others up, the stack keeps its bottom,
+          // each banner flush with the left edge however the daemon aligns them.
           reads({window("a", 980, 159, 454, 83), window("b", 978, 6, 456, 145)},
-                {{"a", {14, 805}}, {"b", {12, 652}}}, 300ms)},
+                {{"a", {12, 805}}, {"b", {12, 652}}}, 300ms)},
          bottomLeft},
+
+        // xfce4-notifyd right-aligns banners of different widths.
+        {"banners of different widths stand flush with the left edge at a left placement",
+         {wide},
+         {reads({window("a", 1062, 16, 366, 62), window("b", 1234, 86, 194, 62)}),
+          moves({-1050, 740}, {{"a", {12, 756}}, {"b", {12, 826}}}),
+          // One that comes later joins them flush.
+          reads({window("a", 12, 756, 366, 62), window("b", 12, 826, 194, 62),
+                 window("c", 1134, 156, 294, 62)},
+                {{"a", {12, 686}}, {"b", {12, 756}}, {"c", {12, 826}}})},
+         bottomLeft},
+
+        {"banners of different widths are centred on one line at a centre placement",
+         {wide},
+         {reads({window("a", 1062, 16, 366, 62), window("b", 1234, 86, 194, 62)}),
+          moves({-525, 0}, {{"a", {537, 16}}, {"b", {623, 86}}})},
+         topCenter},
+
+        // mate-notification-daemon shows up to 20 banners, the newest at the top of its stack,
+        // and lets the oldest run off the bottom of the screen. Moved to the bottom whole, the
+        // newest would stand above the top edge.
+        {"a stack taller than the screen keeps its newest end in view, as the daemon does",
+         {wide},
+         {reads({window("d", 980, 6, 454, 250), window("c", 980, 258, 454, 250),
+                 window("b", 980, 510, 454, 250), window("a", 980, 762, 454, 250)}),
+          moves({-968, -124},
+                {{"d", {12, 6}}, {"c", {12, 258}}, {"b", {12, 510}}, {"a", {12, 762}}})},
+         bottomLeft,
+         true},
+
+        // A daemon at the bottom shows its newest there, and lets the oldest run off the top.
+        {"a stack taller than the screen from a daemon at the bottom keeps its bottom in view",
+         {wide},
+         {reads({window("a", 980, 594, 454, 300)}),
+          reads({window("b", 980, 292, 454, 300), window("a", 980, 594, 454, 300)}),
+          reads({window("c", 980, -10, 454, 300), window("b", 980, 292, 454, 300),
+                 window("a", 980, 594, 454, 300)}),
+          moves({-968, 12}, {{"c", {12, -10}}, {"b", {12, 292}}, {"a", {12, 594}}})},
+         {Alignment::start, Alignment::start},
+         true},
 
         // budgie-daemon opens each banner under the last one's window, wherever that is now.
         {"a banner opened beside the moved stack joins the stack",
@@ -266,7 +309,7 @@ const std::vector<Case> cases =
          {wide},
          {reads({window("a", 1353, 16, 71, 62)}), moves({-668, 403}, {{"a", {685, 419}}}),
           reads({window("a", 685, 419, 71, 62), window("b", 700, 500, 469, 113)},
-                {{"a", {1011, 152}}, {"b", {358, 636}}}),
+                {{"a", {685, 152}}, {"b", {486, 636}}}),
           moves({0, 0}, {{"a", {1353, 16}}, {"b", {700, 500}}})},
          center},
 
@@ -341,7 +384,8 @@ TEST_P(BannerHostsCoreTest, PlansTheMovesThatKeepEveryBannerAtItsPlace) {
             ASSERT_NE(banner, nullptr);
             // A banner whose screen went away goes back to where the daemon put it, which
             // the daemon itself moves onto a screen.
-            EXPECT_TRUE(step.layout || onSomeScreen(Rect{move.to, banner->size}, screens))
+            EXPECT_TRUE(step.layout || c.tallerThanScreen ||
+                        onSomeScreen(Rect{move.to, banner->size}, screens))
                 << move.banner << " planned off the screen at " << move.to.x << "," << move.to.y;
         }
         EXPECT_EQ(planned, step.expected) << [&] {
@@ -369,6 +413,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, BannerHostsCoreTest, ::testing::ValuesIn(cases),
                              }
                              return name;
                          });
+
+// Where the daemon shows banners on its own is read from where it puts its stack, measured
+// against the work area, whatever its margins.
+TEST(BannerHostsCoreOwnCorner, IsWhereTheDaemonsStackStands) {
+    const RootScreen panelled{"panelled", Rect::make(0, 0, 1440, 900),
+                              Rect::make(0, 30, 1440, 840)};
+    const struct {
+        const char* name;
+        std::vector<Core::Window> windows;
+        std::optional<StackCorner> expected;
+    } cases[] = {
+        {"nothing shown yet", {}, std::nullopt},
+        {"top right", {window("a", 1034, 36, 400, 86)}, StackCorner{}},
+        {"top left",
+         {window("a", 6, 36, 400, 86)},
+         StackCorner{Alignment::start, Alignment::start}},
+        {"top centre",
+         {window("a", 520, 40, 400, 86)},
+         StackCorner{Alignment::middle, Alignment::start}},
+        {"bottom left, over the panel's work area",
+         {window("a", 12, 770, 366, 86)},
+         StackCorner{Alignment::start, Alignment::end}},
+        {"the centre",
+         {window("a", 520, 407, 400, 86)},
+         StackCorner{Alignment::middle, Alignment::middle}},
+        {"bottom right, a stack of two",
+         {window("a", 1034, 680, 400, 86), window("b", 1100, 772, 334, 86)},
+         StackCorner{Alignment::end, Alignment::end}},
+        {"a column from the top that runs off the bottom",
+         {window("a", 1034, 36, 400, 500), window("b", 1034, 540, 400, 500)},
+         StackCorner{}},
+        {"a column from the bottom that runs off the top",
+         {window("a", 1034, -200, 400, 500), window("b", 1034, 304, 400, 500)},
+         StackCorner{Alignment::end, Alignment::end}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Core core;
+        (void)core.setLayout(ScreenLayout({panelled}));
+        (void)core.observe(c.windows, Core::Clock::time_point{} + 1h);
+        EXPECT_EQ(core.ownCorner(), c.expected);
+    }
+}
+
+TEST(BannerHostsCoreOwnCorner, StaysKnownWhenTheBannersCloseAndWhileTheyAreMoved) {
+    Core core;
+    (void)core.setLayout(ScreenLayout({wide}));
+    const auto start = Core::Clock::time_point{} + 1h;
+    (void)core.observe({window("a", 12, 802, 366, 86)}, start);
+    Core::Plan plan;
+    ASSERT_EQ(core.moveHost(keyOf(core, "wide"), {1050, -790}, plan), Core::HostMove::planned);
+    for (const Core::Move& move : plan.moves) {
+        core.settle(move, Outcome::landed, start, plan.changes);
+    }
+    (void)core.observe({window("a", 1062, 12, 366, 86)}, start + 1s);
+    const StackCorner bottomLeftCorner{Alignment::start, Alignment::end};
+    EXPECT_EQ(core.ownCorner(), bottomLeftCorner);
+    // Where the engine sees it: held by its host, whatever the work area made of it.
+    EXPECT_EQ(core.heldAt(*core.banner("a")), (Point{1062, 12}));
+    (void)core.observe({}, start + 2s);
+    EXPECT_EQ(core.ownCorner(), bottomLeftCorner);
+}
 
 // What the engine hears of: banners coming, going and being moved by the daemon.
 TEST(BannerHostsCoreChanges, TellOfBannersShownMovedAndClosedAndOfHostsChangingScreen) {
