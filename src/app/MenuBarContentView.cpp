@@ -138,8 +138,13 @@ void MenuBarContentView::refresh() {
     const QString status = QString::fromStdString(mover_->status());
     statusLine_->setText(status);
     openSettings_->setVisible(!mover_->isTrusted());
+    const std::optional<ProcessId> daemon = mover_->observedPID();
+    const std::string ownText = shared_.desktop().bannerProcess.ownPlacementText(daemon);
     for (const Placement placement : allPlacements) {
-        placementEntry(placement)->setChecked(placement == mover_->placement());
+        QAction* entry = placementEntry(placement);
+        entry->setText(
+            QString::fromStdString(placementTitle(placement, mover_->ownPlacement(), ownText)));
+        entry->setChecked(placement == mover_->placement());
     }
     launchAtLogin_->setChecked(mover_->launchAtLogin());
     debugLogging_->setChecked(mover_->debugLogging());

@@ -9,7 +9,7 @@ PlacementLabel placementLabel(Placement placement) {
         case Placement::topCenter:
             return {"Top Center", "arrow.up"};
         case Placement::topRight:
-            return {"Top Right (System Default)", "arrow.up.right"};
+            return {"Top Right", "arrow.up.right"};
         case Placement::middleLeft:
             return {"Middle Left", "arrow.left"};
         case Placement::center:
@@ -24,6 +24,14 @@ PlacementLabel placementLabel(Placement placement) {
             return {"Bottom Right", "arrow.down.right"};
     }
     return {"", ""};
+}
+
+std::string placementTitle(Placement placement, Placement own, std::string_view ownText) {
+    std::string title(placementLabel(placement).title);
+    if (placement == own) {
+        title += " (" + std::string(ownText) + ")";
+    }
+    return title;
 }
 
 }  // namespace quillmoor::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/Placement.h"
@@ -13,5 +14,9 @@ struct PlacementLabel {
 };
 
 PlacementLabel placementLabel(Placement placement);
+
+// The menu's title of `placement`: its name, marked with `ownText` when it is `own`, the
+// placement that leaves banners where the daemon shows them itself.
+std::string placementTitle(Placement placement, Placement own, std::string_view ownText);
 
 }  // namespace quillmoor::app

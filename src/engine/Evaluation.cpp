@@ -114,8 +114,10 @@ NotificationMover::MoveOutcome NotificationMover::moveWindow(const AXUIElement& 
         return MoveOutcome::unchanged;
     }
     const Rect visible = toTopLeftCoordinates(desktop_.screens, screen->visibleFrame);
-    const Point target = targetWindowOrigin(frame, record.naturalOrigin, geometry, placement_,
-                                            visible, rowOf(ownPlacement_));
+    // The margin is as wide, to the eye, at any scale of the screen's.
+    const Point target =
+        targetWindowOrigin(frame, record.naturalOrigin, geometry, placement_, visible,
+                           rowOf(ownPlacement_), placementMargin * screen->scale);
 
     if (std::abs(target.x - frame.minX()) <= placementTolerance &&
         std::abs(target.y - frame.minY()) <= placementTolerance) {

@@ -96,7 +96,7 @@ bool isPlausibleBannerGeometry(Screens& screens, const Rect& bannerRect,
 
 Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
                          const BannerGeometry& geometry, Placement placement,
-                         const Rect& visibleFrame, PlacementRow ownRow) {
+                         const Rect& visibleFrame, PlacementRow ownRow, double margin) {
     const double r = geometry.insetFromRight;
     const double t = geometry.insetFromTop;
     const double bw = geometry.size.width;
@@ -108,13 +108,13 @@ Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
     double bx = 0;
     switch (columnOf(placement)) {
         case PlacementColumn::left:
-            bx = v.minX() + placementMargin;
+            bx = v.minX() + margin;
             break;
         case PlacementColumn::center:
             bx = v.midX() - 0.5 * bw;
             break;
         case PlacementColumn::right:
-            bx = v.maxX() - placementMargin - bw;
+            bx = v.maxX() - margin - bw;
             break;
     }
 
@@ -125,13 +125,13 @@ Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
     } else {
         switch (rowOf(placement)) {
             case PlacementRow::top:
-                by = v.minY() + placementMargin;
+                by = v.minY() + margin;
                 break;
             case PlacementRow::middle:
                 by = v.midY() - 0.5 * bh;
                 break;
             case PlacementRow::bottom:
-                by = v.maxY() - placementMargin - bh;
+                by = v.maxY() - margin - bh;
                 break;
         }
     }

@@ -43,13 +43,14 @@ bool isPlausibleBannerGeometry(Screens& screens, const Rect& bannerRect,
                                const BannerGeometry& geometry);
 
 // The host window origin that puts the banner described by `geometry` at `placement` within
-// `visibleFrame` (top-left space): 12 points from the left, right, top or bottom edge, centred
-// in the centre column and middle row, and at its natural height (natural origin + inset) in
-// `ownRow`, the row the daemon itself shows banners in. Each coordinate rounded to a whole
-// number, halves away from zero; not clamped.
+// `visibleFrame` (top-left space): `margin` (12 points, times the screen's scale) from the
+// left, right, top or bottom edge, centred in the centre column and middle row, and at its
+// natural height (natural origin + inset) in `ownRow`, the row the daemon itself shows banners
+// in. Each coordinate rounded to a whole number, halves away from zero; not clamped.
 Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
                          const BannerGeometry& geometry, Placement placement,
-                         const Rect& visibleFrame, PlacementRow ownRow = PlacementRow::top);
+                         const Rect& visibleFrame, PlacementRow ownRow = PlacementRow::top,
+                         double margin = placementMargin);
 
 // How targetWindowOrigin aligns a banner for `placement`: its column, and its row except in
 // `ownRow`, where the banner keeps its natural height.

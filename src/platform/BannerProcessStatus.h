@@ -32,6 +32,9 @@ class BannerProcessStatus {
     virtual std::string observerFailedText(ProcessId pid) = 0;
     // The status while the engine watches process `pid` and can move its banners.
     virtual std::string watchingText(ProcessId pid) = 0;
+    // How the menu marks the placement that leaves banners where process `pid` (none: the
+    // one the engine would watch is not known) shows them itself, after the placement's name.
+    virtual std::string ownPlacementText(std::optional<ProcessId> pid) = 0;
 
     // Why the banners of process `pid` cannot be moved, as the one-line status to show in
     // place of the watching text (what is true, and where the user places the banners where

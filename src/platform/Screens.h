@@ -13,6 +13,10 @@ namespace quillmoor {
 struct Screen {
     Rect frame;
     Rect visibleFrame;
+    // How many units of these rects make one of the desktop's own pixels on this display (2
+    // on a display the desktop scales to twice the size): what is drawn there is this much
+    // larger.
+    double scale = 1;
     friend bool operator==(const Screen&, const Screen&) = default;
 };
 

@@ -172,6 +172,24 @@ TEST_F(Menu, ChosenPlacementMovesAnOpenBannerAtOnce) {
     EXPECT_EQ(window.position, (Point{1040, 25}));  // back where the system put it
 }
 
+TEST_F(Menu, MarksThePlacementOfTheDaemonsOwnPositionWhereverItIs) {
+    auto& window = addBannerWindow(sim.launchNotificationCenter());
+    auto& app = launchedShell();
+    const auto title = [&](Placement p) {
+        return app.menu().placementEntry(p)->text().toStdString();
+    };
+    EXPECT_EQ(title(Placement::topRight), "Top Right (System Default)");
+
+    // The daemon is seen to show banners at bottom left: that entry leaves them alone now,
+    // and top right moves them there like any other.
+    sim.accessibility.setOwnStackCorner(StackCorner{Alignment::start, Alignment::end});
+    mover().evaluateWindow(sim.accessibility.element(window));
+    EXPECT_EQ(title(Placement::bottomLeft), "Bottom Left (System Default)");
+    EXPECT_EQ(title(Placement::topRight), "Top Right");
+    app.menu().placementEntry(Placement::bottomLeft)->trigger();
+    EXPECT_EQ(window.position, (Point{1040, 25}));  // left where the daemon put it
+}
+
 TEST_F(Menu, SwitchesWriteThroughTheMover) {
     auto& app = launchedShell();
 

@@ -436,6 +436,22 @@ TEST_F(Evaluation, TheScreenIsTheNaturalFramesNotTheCurrentOnes) {
     EXPECT_EQ(positionSets(), (std::vector<Point>{Point{-16, 742}}));
 }
 
+// On a screen the desktop draws at twice the size the margin is twice as wide in the
+// engine's units, so that it looks the same as on any other.
+TEST_F(Evaluation, TheMarginGrowsWithTheScreensScale) {
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        sim.screens.list[0].scale = scale;
+        ax.resetCounters();
+        moverWith(Placement::bottomLeft);
+        sim::SimElement& w = bannerWindow();
+        evaluate(w);
+        // The banner is 28 from the window's left edge; the visible frame ends at y 830.
+        const double margin = 12 * scale;
+        EXPECT_EQ(positionSets(), (std::vector<Point>{Point{margin - 28, 830 - margin - 76}}));
+    }
+}
+
 TEST_F(Evaluation, PositionNotSettable) {
     moverWith(Placement::topCenter);
     const AXResult<bool> answers[] = {{ax::success, false}, {ax::cannotComplete, true}};

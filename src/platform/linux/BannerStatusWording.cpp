@@ -20,6 +20,10 @@ std::string watching(std::string_view name) {
     return "Watching " + std::string(name);
 }
 
+std::string own(std::string_view name) {
+    return name.empty() ? std::string("Default") : std::string(name) + "'s own";
+}
+
 std::optional<std::string> immovable(std::string_view name, BannerObstacle obstacle,
                                      std::string_view qtPlatform) {
     const std::string daemon(name);

@@ -25,6 +25,8 @@ std::string accessRequired();
 std::string notRunning();
 std::string observerFailed(std::string_view name);
 std::string watching(std::string_view name);
+// Marks the placement that is the daemon's own position; an empty name: no daemon is known.
+std::string own(std::string_view name);
 // None for BannerObstacle::none. `qtPlatform` names the platform for notX11.
 std::optional<std::string> immovable(std::string_view name, BannerObstacle obstacle,
                                      std::string_view qtPlatform = {});

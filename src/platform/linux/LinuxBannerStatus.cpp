@@ -145,6 +145,10 @@ std::string LinuxBannerStatus::watchingText(ProcessId pid) {
     return wording::watching(processName(pid));
 }
 
+std::string LinuxBannerStatus::ownPlacementText(std::optional<ProcessId> pid) {
+    return pid ? wording::own(processName(*pid)) : wording::own({});
+}
+
 std::optional<std::string> LinuxBannerStatus::immovableReason(ProcessId pid) {
     return wording::immovable(processName(pid), obstacle(pid), probes_.qtPlatform);
 }

@@ -60,6 +60,7 @@ class LinuxBannerStatus final : public BannerProcessStatus {
     std::string notRunningText() override;
     std::string observerFailedText(ProcessId pid) override;
     std::string watchingText(ProcessId pid) override;
+    std::string ownPlacementText(std::optional<ProcessId> pid) override;
     std::optional<std::string> immovableReason(ProcessId pid) override;
     std::unique_ptr<SystemObserverToken> addReasonObserver(std::function<void()> handler) override;
 

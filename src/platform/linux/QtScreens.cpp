@@ -22,7 +22,7 @@ RootScreen rootScreen(const QScreen& screen) {
     const double ratio = screen.devicePixelRatio() > 0 ? screen.devicePixelRatio() : 1.0;
     return RootScreen{screen.name().toStdString(),
                       toDevicePixels(geometry, geometry.topLeft(), ratio),
-                      toDevicePixels(screen.availableGeometry(), geometry.topLeft(), ratio)};
+                      toDevicePixels(screen.availableGeometry(), geometry.topLeft(), ratio), ratio};
 }
 }  // namespace
 

@@ -28,7 +28,8 @@ Rect ScreenLayout::rootToScreenSpace(const Rect& root) const {
 }
 
 Screen ScreenLayout::screenInScreenSpace(const RootScreen& screen) const {
-    return Screen{rootToScreenSpace(screen.geometry), rootToScreenSpace(screen.available)};
+    return Screen{rootToScreenSpace(screen.geometry), rootToScreenSpace(screen.available),
+                  screen.scale};
 }
 
 std::optional<std::size_t> ScreenLayout::screenFor(const Rect& root) const {

@@ -15,7 +15,8 @@ namespace quillmoor::linuxdesktop {
 struct RootScreen {
     std::string name;  // the monitor's name, for people and for host keys
     Rect geometry;
-    Rect available;  // without panels and docks
+    Rect available;    // without panels and docks
+    double scale = 1;  // device pixels per pixel of the desktop's, as Qt has it
     friend bool operator==(const RootScreen&, const RootScreen&) = default;
 };
 

@@ -28,6 +28,7 @@ class SimBannerProcessStatus final : public BannerProcessStatus {
     std::string notRunningText() override { return notRunning; }
     std::string observerFailedText(ProcessId) override { return observerFailed; }
     std::string watchingText(ProcessId) override { return watching; }
+    std::string ownPlacementText(std::optional<ProcessId>) override { return "System Default"; }
     std::optional<std::string> immovableReason(ProcessId pid) override;
     std::unique_ptr<SystemObserverToken> addReasonObserver(std::function<void()> handler) override {
         return observers_.add(std::move(handler));

@@ -66,6 +66,7 @@ TEST(BannerStatusWording, NoTextNamesAnotherSystem) {
     for (auto name : names) {
         texts.push_back(wording::watching(name));
         texts.push_back(wording::observerFailed(name));
+        texts.push_back(wording::own(name));
         for (int o = 1; o <= static_cast<int>(BannerObstacle::drawnInShell); ++o) {
             texts.push_back(*wording::immovable(name, static_cast<BannerObstacle>(o), "vnc"));
         }
@@ -161,6 +162,8 @@ class LinuxBannerStatusTest : public ::testing::Test {
 TEST_F(LinuxBannerStatusTest, TextsNameTheDaemonByItsProcess) {
     LinuxBannerStatus status(scheduler, probes(), sink);
     EXPECT_EQ(status.watchingText(100), "Watching xfce4-notifyd");
+    EXPECT_EQ(status.ownPlacementText(100), "xfce4-notifyd's own");
+    EXPECT_EQ(status.ownPlacementText(std::nullopt), "Default");
     EXPECT_EQ(status.observerFailedText(999), "Could not observe the notification daemon");
     EXPECT_EQ(status.immovableReason(100), std::nullopt);
     EXPECT_EQ(status.immovableReason(200),
