@@ -13,6 +13,8 @@ import dbus
 import pyatspi
 from gi.repository import Atspi, GLib
 
+from placement_math import titled
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 NOTIFICATIONS = "org.freedesktop.Notifications"
 DBUSMENU = "com.canonical.dbusmenu"
@@ -237,8 +239,15 @@ class Quillmoor:
     """The application, started with its settings file written first; with a tray, once its
     icon is there."""
 
-    def __init__(self, binary, tray, placement="topCenter", debug_log=True, stderr=None):
-        write_settings(placement, debug_log)
+    def __init__(self, binary, tray, placement="topCenter", debug_log=True, stderr=None,
+                 fresh=False):
+        """`fresh`: with no settings file at all, as on a first run."""
+        if fresh:
+            conf = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quillmoor", "Quillmoor.conf")
+            if os.path.exists(conf):
+                os.remove(conf)
+        else:
+            write_settings(placement, debug_log)
         self.tray = tray
         self.process = start([binary], stdout=subprocess.DEVNULL, stderr=stderr)
         self.item = tray and wait_until(lambda: tray.item_of(self.process.pid), 10)
@@ -266,7 +275,7 @@ class Quillmoor:
     def choose(self, label):
         """Clicks the menu entry with this label."""
         menu, entries = self.menu_layout()
-        ids = [i for i, props in entries if str(props.get("label", "")) == label]
+        ids = [i for i, props in entries if titled(str(props.get("label", "")), label)]
         check(ids, f"no menu entry {label!r}")
         menu.Event(dbus.Int32(ids[0]), "clicked", dbus.String("", variant_level=1),
                    dbus.UInt32(0), dbus_interface=DBUSMENU, timeout=5)

@@ -14,7 +14,7 @@ from dbus.mainloop.glib import DBusGMainLoop
 
 from desktop_session import (Daemon, Quillmoor, TrayHost, check, end, owner_pid, post,
                              start, wait_until, write_settings)
-from placement_math import PLACEMENTS, label, landing, near
+from placement_math import PLACEMENTS, label, landing, near, titled
 
 SCREEN = (0, 0, 1440, 900)
 NAME = "app.vellacott.Quillmoor"
@@ -208,7 +208,7 @@ def case_commands(name, binary):
         """The placements the menu shows chosen."""
         _, entries = app.menu_layout()
         return [str(p.get("label")) for _, p in entries if int(p.get("toggle-state", 0)) == 1
-                and str(p.get("label")) in [label(placement) for placement in PLACEMENTS]]
+                and any(titled(str(p.get("label")), label(placement)) for placement in PLACEMENTS)]
 
     status, out, _ = run(binary, "--status")
     check((status, out) == (0, WATCHING + "\n"), f"--status: {status} {out!r}")

@@ -1,6 +1,8 @@
-"""Where a banner stack must land: 12 from the visible frame's edges, centred on the centre
-column and the middle row, at its natural height in the top row; top right is where the
-daemon put it."""
+"""Where a banner stack must land: a margin (12 pixels, times the screen's scale) from the
+visible frame's edges, centred on the centre column and the middle row, at its natural height
+in the row the daemon shows banners in itself; the daemon's own placement (top right unless
+said otherwise) is where the daemon put it. Each banner of a moved stack keeps its height in
+the stack and stands flush with the placement's edge (centred in the centre column)."""
 
 MARGIN = 12
 
@@ -8,7 +10,7 @@ PLACEMENTS = {
     # placement: (menu label, column, row)
     "topLeft": ("Top Left", "left", "top"),
     "topCenter": ("Top Center", "center", "top"),
-    "topRight": ("Top Right (System Default)", "right", "top"),
+    "topRight": ("Top Right", "right", "top"),
     "middleLeft": ("Middle Left", "left", "middle"),
     "center": ("Center", "center", "middle"),
     "middleRight": ("Middle Right", "right", "middle"),
@@ -19,22 +21,53 @@ PLACEMENTS = {
 
 
 def label(placement):
+    """The placement's name in the menu; the entry of the daemon's own placement adds whose
+    it is ("Top Right (xfce4-notifyd's own)")."""
     return PLACEMENTS[placement][0]
 
 
-def landing(placement, natural, visible):
+def titled(text, name):
+    """Whether a menu entry's text is the placement `name`, marked as the daemon's own or not."""
+    return text == name or text.startswith(name + " (")
+
+
+def landing(placement, natural, visible, own="topRight", scale=1.0):
     """The top-left corner of the stack's union for a placement, from the union where the
     daemon put it and the visible frame, both (x, y, width, height)."""
-    if placement == "topRight":
+    if placement == own:
         return natural[0], natural[1]
     _, column, row = PLACEMENTS[placement]
+    margin = MARGIN * scale
     vx, vy, vw, vh = visible
     bw, bh = natural[2], natural[3]
-    x = {"left": vx + MARGIN, "center": vx + vw / 2 - bw / 2,
-         "right": vx + vw - MARGIN - bw}[column]
-    y = {"top": natural[1], "middle": vy + vh / 2 - bh / 2,
-         "bottom": vy + vh - MARGIN - bh}[row]
+    x = {"left": vx + margin, "center": vx + vw / 2 - bw / 2,
+         "right": vx + vw - margin - bw}[column]
+    if row == PLACEMENTS[own][2]:
+        y = natural[1]
+    else:
+        y = {"top": vy + margin, "middle": vy + vh / 2 - bh / 2,
+             "bottom": vy + vh - margin - bh}[row]
     return x, y
+
+
+def flush(frames, natural, placement, own="topRight"):
+    """Whether `frames` are the daemon's banners `natural` (both top to bottom) placed whole:
+    the same sizes, one shift up or down for all, none overlapping, and each flush with the
+    placement's edge (centred on one line in the centre column); at the daemon's own
+    placement, exactly where it put them."""
+    if len(frames) != len(natural) or any(f[2:] != n[2:] for f, n in zip(frames, natural)):
+        return False
+    if placement == own:
+        return list(frames) == list(natural)
+    if len({f[1] - n[1] for f, n in zip(frames, natural)}) != 1:
+        return False
+    if any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:]):
+        return False
+    column = PLACEMENTS[placement][1]
+    edge = {"left": lambda f: f[0], "center": lambda f: f[0] + f[2] / 2,
+            "right": lambda f: f[0] + f[2]}[column]
+    edges = [edge(f) for f in frames]
+    return max(edges) - min(edges) <= 1
 
 
 def near(point, expected, tolerance=1.0):

@@ -15,7 +15,9 @@ from case_refused import case_refused
 from case_shell_drawn import case_shell_drawn
 from desktop_session import (ONE_AT_A_TIME, CaseFailure, Daemon, Quillmoor, TrayHost, check,
                              end_all, post, union, wait_until)
-from placement_math import PLACEMENTS, inside, label, landing, near, overlap
+from placement_checks import lands, shown
+from placement_math import PLACEMENTS, flush, inside, label, landing, near, overlap
+import anywhere_cases
 import desktop_cases
 import instance_cases
 import lost_cases
@@ -38,43 +40,6 @@ SHOWN_AT_MOST = {"budgie-daemon": 3}
 
 def say(text):
     print(text, flush=True)
-
-
-def shown(daemon, count, limit=10.0):
-    """The daemon's banners once it shows `count` of them and has done laying them out
-    (notification-daemon sizes a new banner twice)."""
-    def steady():
-        first = daemon.frames()
-        time.sleep(0.15)
-        return len(first) == count and daemon.frames() == first and first
-
-    frames = wait_until(steady, limit)
-    check(frames, f"{daemon.name} did not show {count} banner(s): {daemon.frames()}")
-    return frames
-
-
-def stack_intact(frames, natural):
-    """Same banners, each moved by the same amount, none overlapping."""
-    if len(frames) != len(natural):
-        return False
-    shifts = {(f[0] - n[0], f[1] - n[1]) for f, n in zip(frames, natural)}
-    sizes_kept = all(f[2:] == n[2:] for f, n in zip(frames, natural))
-    apart = not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
-    return len(shifts) == 1 and sizes_kept and apart
-
-
-def lands(daemon, natural, placement, visible):
-    target = landing(placement, union(natural), visible)
-
-    def ok():
-        frames = daemon.frames()
-        return (stack_intact(frames, natural) and near(union(frames)[:2], target)
-                and (placement == "topRight" or all(inside(f, visible) for f in frames)))
-
-    check(wait_until(ok, 5.0),
-          f"{placement}: banners at {daemon.frames()}, expected the stack {natural} "
-          f"with its union at {target}")
-    say(f"  {placement}: union at {union(daemon.frames())[:2]}")
 
 
 def case_placements(name, binary, visible=SCREEN):
@@ -271,8 +236,9 @@ def case_stopped(name, binary):
     def at_own_places(frames):
         frames = sorted(frames, key=lambda f: (f[1], f[0]))
         whole = union(frames) if frames else (0, 0, 0, 0)
-        return stack_intact(frames, centred_frames) and near((whole[0] + whole[2], whole[1]),
-                                                             corner)
+        # The daemon's own alignment again: flush right.
+        return (flush(frames, centred_frames, "topRight", own=None)
+                and near((whole[0] + whole[2], whole[1]), corner))
 
     daemon.pause()
     started = time.monotonic()
@@ -305,6 +271,7 @@ CASES = {
     "shell_drawn": case_shell_drawn,
     **desktop_cases.CASES,
     **window_cases.CASES,
+    **anywhere_cases.CASES,
 }
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -187,7 +188,7 @@ Point BannerHostsCore::heldAt(const Banner& banner) const {
     return owner != nullptr ? plus(banner.natural, owner->offset) : banner.natural;
 }
 
-Point BannerHostsCore::placeOf(const Banner& banner) const {
+Point BannerHostsCore::placeOf(const Banner& banner, const Columns& columns) const {
     const Host* owner = host(banner.host);
     if (owner == nullptr || isOrigin(owner->offset) || !owner->stack) {
         return heldAt(banner);
@@ -200,13 +201,38 @@ Point BannerHostsCore::placeOf(const Banner& banner) const {
     const double ownGap = corner.vertical == Alignment::end
                               ? std::max(0.0, area.maxY() - own.maxY())
                               : std::max(0.0, own.minY() - area.minY());
-    const double x =
-        aligned(alignment_.horizontal, placed.minX(), placed.maxX(), banner.size.width);
+    // Flush within its own column: a daemon that fills a tall screen in several columns
+    // keeps them apart.
+    const auto column = std::find_if(columns.begin(), columns.end(), [&](const auto& span) {
+        return span.first <= banner.natural.x && banner.natural.x < span.second;
+    });
+    const double columnMin = column != columns.end() ? column->first : banner.natural.x;
+    const double columnMax =
+        column != columns.end() ? column->second : banner.natural.x + banner.size.width;
+    const double x = aligned(alignment_.horizontal, columnMin + owner->offset.x,
+                             columnMax + owner->offset.x, banner.size.width);
     const double dx =
         intoView(placed.minX(), placed.maxX(), area.minX(), area.maxX(), Alignment::start, 0);
     const double dy =
         intoView(placed.minY(), placed.maxY(), area.minY(), area.maxY(), corner.vertical, ownGap);
     return Point{std::round(x + dx), std::round(banner.natural.y + owner->offset.y + dy)};
+}
+
+BannerHostsCore::Columns BannerHostsCore::columnsOf(const std::string& hostKey) const {
+    Columns spans;
+    for (const Banner* banner : bannersOf(hostKey)) {
+        spans.emplace_back(banner->natural.x, banner->natural.x + banner->size.width);
+    }
+    std::sort(spans.begin(), spans.end());
+    Columns merged;
+    for (const auto& span : spans) {
+        if (!merged.empty() && span.first < merged.back().second) {
+            merged.back().second = std::max(merged.back().second, span.second);
+        } else {
+            merged.push_back(span);
+        }
+    }
+    return merged;
 }
 
 bool BannerHostsCore::mayMove(const Banner& banner, Point target) const {
@@ -218,11 +244,18 @@ bool BannerHostsCore::mayMove(const Banner& banner, Point target) const {
 }
 
 void BannerHostsCore::planMoves(Plan& plan, const std::string* onlyHost) const {
+    std::map<std::string, Columns> columns;
+    for (const Host& h : hosts_) {
+        if (onlyHost == nullptr || h.key == *onlyHost) {
+            columns.emplace(h.key, columnsOf(h.key));
+        }
+    }
     for (const Banner& banner : banners_) {
         if (onlyHost != nullptr && banner.host != *onlyHost) {
             continue;
         }
-        const Point target = placeOf(banner);
+        const auto found = columns.find(banner.host);
+        const Point target = placeOf(banner, found != columns.end() ? found->second : Columns{});
         if (!samePlace(target, banner.current) && mayMove(banner, target)) {
             plan.moves.push_back(Move{banner.key, target, samePlace(target, banner.natural)});
         }

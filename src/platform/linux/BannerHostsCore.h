@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -178,7 +179,12 @@ class BannerHostsCore {
     // Moves do not take effect: hosts go back to the daemon's own place, and stay there.
     void giveUp();
     bool mayMove(const Banner& banner, Point target) const;
-    Point placeOf(const Banner& banner) const;
+    // The spans along x of a host's columns of banners at the daemon's places, left to right:
+    // banners whose spans overlap stand in one column.
+    using Columns = std::vector<std::pair<double, double>>;
+    Columns columnsOf(const std::string& hostKey) const;
+    // Where a banner of a host with these columns belongs.
+    Point placeOf(const Banner& banner, const Columns& columns) const;
 
     ScreenLayout layout_;
     StackAlignment alignment_;

@@ -172,6 +172,14 @@ const std::vector<Case> cases =
           moves({-525, 0}, {{"a", {537, 16}}, {"b", {623, 86}}})},
          topCenter},
 
+        // xfce4-notifyd fills a tall screen in columns: each column is centred on its own line.
+        {"a daemon's columns of banners stay apart, each centred on its own line",
+         {wide},
+         {reads({window("a", 1062, 16, 366, 62), window("b", 1234, 86, 194, 62),
+                 window("c", 680, 16, 366, 62)}),
+          moves({-300, 0}, {{"a", {762, 16}}, {"b", {848, 86}}, {"c", {380, 16}}})},
+         topCenter},
+
         // mate-notification-daemon shows up to 20 banners, the newest at the top of its stack,
         // and lets the oldest run off the bottom of the screen. Moved to the bottom whole, the
         // newest would stand above the top edge.
@@ -309,7 +317,7 @@ const std::vector<Case> cases =
          {wide},
          {reads({window("a", 1353, 16, 71, 62)}), moves({-668, 403}, {{"a", {685, 419}}}),
           reads({window("a", 685, 419, 71, 62), window("b", 700, 500, 469, 113)},
-                {{"a", {685, 152}}, {"b", {486, 636}}}),
+                {{"a", {1011, 152}}, {"b", {358, 636}}}),
           moves({0, 0}, {{"a", {1353, 16}}, {"b", {700, 500}}})},
          center},
 
