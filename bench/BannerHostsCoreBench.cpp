@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/BannerHostsCore.h"
+#include "platform/linux/banners/BannerHostsCore.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SharedInstances.h"
+#include "app/SharedEngine.h"
 
 namespace quillmoor::app {
 
@@ -8,7 +8,7 @@ namespace quillmoor::app {
 // application terminates. Lives on the main thread.
 class AppDelegate {
   public:
-    explicit AppDelegate(SharedInstances& shared) : shared_(shared) {}
+    explicit AppDelegate(SharedEngine& shared) : shared_(shared) {}
 
     // In this order: the shared mover, its start(), the shared notifier, and the welcome
     // notification, which waits for the mover's trust. Nothing started here is waited for.
@@ -18,7 +18,7 @@ class AppDelegate {
     void applicationWillTerminate();
 
   private:
-    SharedInstances& shared_;
+    SharedEngine& shared_;
 };
 
 }  // namespace quillmoor::app

@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QShortcut>
 
+#include "app/Artwork.h"
 #include "app/LogFileNotice.h"
 #include "app/PlacementLabels.h"
 #include "app/QuitKeys.h"
-#include "app/Symbols.h"
 #include "platform/MainThreadTask.h"
 
 namespace quillmoor::app {
@@ -20,7 +20,7 @@ QString text(std::string_view s) {
 }
 }  // namespace
 
-MenuBarContentView::MenuBarContentView(SharedInstances& shared, OpenWindow openWindow,
+MenuBarContentView::MenuBarContentView(SharedEngine& shared, OpenWindow openWindow,
                                        Terminate terminate, QObject* parent)
     : QObject(parent),
       shared_(shared),

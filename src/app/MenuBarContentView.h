@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/MenuStyle.h"
-#include "app/SharedInstances.h"
+#include "app/SharedEngine.h"
 #include "engine/Placement.h"
 
 class QAction;
@@ -30,7 +30,7 @@ class MenuBarContentView final : public QObject {
     using Terminate = std::function<void()>;
 
     // Asks for the shared mover, which makes it if this is its first use.
-    MenuBarContentView(SharedInstances& shared, OpenWindow openWindow, Terminate terminate,
+    MenuBarContentView(SharedEngine& shared, OpenWindow openWindow, Terminate terminate,
                        QObject* parent = nullptr);
     ~MenuBarContentView() override;
 
@@ -54,7 +54,7 @@ class MenuBarContentView final : public QObject {
     // Shows the mover's current values.
     void refresh();
 
-    SharedInstances& shared_;
+    SharedEngine& shared_;
     std::shared_ptr<NotificationMover> mover_;
     OpenWindow openWindow_;
     Terminate terminate_;

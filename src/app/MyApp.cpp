@@ -4,8 +4,8 @@
 #include <QMenu>
 #include <QSessionManager>
 
-#include "app/Symbols.h"
-#include "platform/linux/ApplicationId.h"
+#include "app/Artwork.h"
+#include "platform/linux/session/ApplicationId.h"
 
 namespace quillmoor::app {
 

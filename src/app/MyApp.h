@@ -3,11 +3,11 @@
 #include <QObject>
 
 #include "app/AppDelegate.h"
+#include "app/AppWindows.h"
 #include "app/MenuBarContentView.h"
-#include "app/SharedInstances.h"
+#include "app/SharedEngine.h"
 #include "app/StatusItem.h"
 #include "app/TerminationSignals.h"
-#include "app/WindowScenes.h"
 #include "platform/Desktop.h"
 
 namespace quillmoor::app {
@@ -26,10 +26,10 @@ class MyApp final : public QObject {
     explicit MyApp(const Desktop& desktop, QObject* parent = nullptr);
     ~MyApp() override;
 
-    SharedInstances& shared() { return shared_; }
+    SharedEngine& shared() { return shared_; }
     MenuBarContentView& menu() { return menu_; }
     StatusItem& statusItem() { return statusItem_; }
-    WindowScenes& windows() { return windows_; }
+    AppWindows& windows() { return windows_; }
     bool hasFinishedLaunching() const { return launched_; }
     bool hasTerminated() const { return terminated_; }
 
@@ -45,9 +45,9 @@ class MyApp final : public QObject {
     void finishLaunching();
     void willTerminate();
 
-    SharedInstances shared_;
+    SharedEngine shared_;
     AppDelegate delegate_;
-    WindowScenes windows_;
+    AppWindows windows_;
     MenuBarContentView menu_;
     StatusItem statusItem_;
     TerminationSignals signals_;

@@ -6,9 +6,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "app/Artwork.h"
 #include "app/DecorativeImage.h"
 #include "app/Links.h"
-#include "app/Symbols.h"
 #include "app/TextStyles.h"
 
 namespace quillmoor::app {

@@ -4,10 +4,10 @@
 
 #include "diagnostics/DebugLog.h"
 #include "engine/NotificationMover.h"
-#include "platform/linux/IniSettingsStore.h"
-#include "platform/linux/JournalSystemLog.h"
-#include "platform/linux/LinuxBundle.h"
-#include "platform/linux/XdgUserFolders.h"
+#include "platform/linux/session/JournalSystemLog.h"
+#include "platform/linux/session/LinuxBundle.h"
+#include "platform/linux/xdg/IniSettingsStore.h"
+#include "platform/linux/xdg/XdgUserFolders.h"
 
 namespace quillmoor::app {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/Symbols.h"
+#include "app/Artwork.h"
 
 namespace quillmoor::app {
 

@@ -2,7 +2,7 @@
 
 namespace quillmoor::app {
 
-TrayPresence::TrayPresence(StatusItem& statusItem, SharedInstances& shared)
+TrayPresence::TrayPresence(StatusItem& statusItem, SharedEngine& shared)
     : statusItem_(statusItem), shared_(shared) {
     graceTimer_ = shared_.desktop().scheduler.runAfter(trayGracePeriod, [this] {
         graceTimer_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SharedInstances.h"
+#include "app/SharedEngine.h"
 #include "app/StatusItem.h"
 #include "platform/MainThreadScheduler.h"
 
@@ -30,7 +30,7 @@ class TrayPresence {
         "every placement).";
 
     // Starts the wait for a status area.
-    TrayPresence(StatusItem& statusItem, SharedInstances& shared);
+    TrayPresence(StatusItem& statusItem, SharedEngine& shared);
     ~TrayPresence();
     TrayPresence(const TrayPresence&) = delete;
     TrayPresence& operator=(const TrayPresence&) = delete;
@@ -41,7 +41,7 @@ class TrayPresence {
     void post(std::string_view identifier, std::string_view title);
 
     StatusItem& statusItem_;
-    SharedInstances& shared_;
+    SharedEngine& shared_;
     MainThreadScheduler::TimerId graceTimer_ = 0;
 };
 

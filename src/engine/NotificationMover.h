@@ -16,6 +16,7 @@
 #include "engine/BannerGeometry.h"
 #include "engine/HostState.h"
 #include "engine/Placement.h"
+#include "engine/Tuning.h"
 #include "platform/Desktop.h"
 #include "platform/MainThreadTask.h"
 
@@ -32,27 +33,12 @@ inline constexpr std::string_view ownPlacementKey = "daemonPlacement";
 // The status before start; every later one comes from the platform (BannerProcessStatus).
 inline constexpr std::string_view statusStarting = "Starting\u2026";
 
-// A stored geometry takes under 200 bytes; anything larger than this is corrupt and is not
-// parsed at all.
-inline constexpr std::size_t maxStoredGeometryBytes = 4096;
-
 // Registered on the notification centre's application element, in this order.
 inline constexpr std::array<std::string_view, 4> applicationNotifications = {
     ax::windowCreated, ax::created, ax::elementDestroyed, ax::childrenChanged};
 // Registered on each of its windows, in this order.
 inline constexpr std::array<std::string_view, 4> windowNotifications = {
     ax::childrenChanged, ax::created, ax::elementDestroyed, ax::moved};
-
-// The rescan series after an event: a leading delay, then these.
-inline constexpr Milliseconds leadingDelayAfterWindowCreated{0};
-inline constexpr Milliseconds leadingDelayAfterOtherEvent{15};
-inline constexpr std::array<Milliseconds, 3> followUpDelays = {Milliseconds{100}, Milliseconds{350},
-                                                               Milliseconds{1000}};
-inline constexpr Milliseconds permissionPollInterval{1500};
-inline constexpr Milliseconds reattachDelay{2000};
-
-// A window counts as in place within this distance of its target, on both axes.
-inline constexpr double placementTolerance = 0.5;
 
 // The link to the accessibility list of the privacy settings.
 inline constexpr std::string_view accessibilitySettingsLink =

@@ -8,10 +8,10 @@
 
 #include "AppFixture.h"
 #include "app/AboutView.h"
+#include "app/Artwork.h"
 #include "app/DecorativeImage.h"
 #include "app/ExternalLink.h"
 #include "app/OtherAppRow.h"
-#include "app/Symbols.h"
 #include "app/VersionText.h"
 
 namespace quillmoor {

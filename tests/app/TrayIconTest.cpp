@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "AppFixture.h"
-#include "app/Symbols.h"
+#include "app/Artwork.h"
 
 namespace quillmoor {
 namespace {

@@ -4,10 +4,14 @@
     platform <- diagnostics <- engine <- notifications <- app
 
 platform/ holds the interfaces and what every platform shares; platform/sim and
-platform/linux each build on it alone, and only the application uses the Linux one. Looks at
-the project includes ("layer/File.h") of every source file and at the quillmoor_* libraries
-each layer's CMakeLists.txt links; the portable layers also may not include Qt, libatspi,
-GLib, D-Bus, xcb or the journal. Prints each breach and "N passed, N failed".
+platform/linux each build on it alone, and only the application uses the Linux one. Inside
+platform/linux the concerns stand in folders of their own, with arrows one way too:
+
+    session <- xdg, screens, x11, atspi, daemons <- banners <- platform/linux (composition root)
+
+Looks at the project includes ("layer/File.h") of every source file and at the quillmoor_*
+libraries each layer's CMakeLists.txt links; the portable layers also may not include Qt,
+libatspi, GLib, D-Bus, xcb or the journal. Prints each breach and "N passed, N failed".
 
     check_layers.py [SRC]"""
 
@@ -15,19 +19,33 @@ import os
 import re
 import sys
 
+LINUX = "platform/linux"
+# Each folder of the Linux layer and the folders below it.
+LINUX_FOLDERS = {
+    "session": set(),
+    "xdg": {"session"},
+    "screens": {"session"},
+    "x11": {"session"},
+    "atspi": {"session"},
+    "daemons": {"session"},
+    "banners": {"session", "screens", "x11", "atspi", "daemons"},
+}
 BELOW = {
     "platform": set(),
     "platform/sim": {"platform"},
-    "platform/linux": {"platform"},
+    LINUX: {"platform"} | {f"{LINUX}/{f}" for f in LINUX_FOLDERS},
+    **{f"{LINUX}/{folder}": {"platform"} | {f"{LINUX}/{b}" for b in below}
+       for folder, below in LINUX_FOLDERS.items()},
     "diagnostics": {"platform"},
     "engine": {"platform", "diagnostics"},
     "notifications": {"platform", "diagnostics", "engine"},
-    "app": {"platform", "platform/linux", "diagnostics", "engine", "notifications"},
+    "app": {"platform", LINUX, *(f"{LINUX}/{f}" for f in LINUX_FOLDERS), "diagnostics",
+            "engine", "notifications"},
 }
 PORTABLE = {"platform", "diagnostics", "engine", "notifications"}
 # Headers of the desktop's libraries, which only platform/linux and app may use.
 DESKTOP_HEADER = re.compile(r"#\s*include\s*<(Q\w*|Qt\w*/|atspi/|glib|gio/|dbus/|xcb/|systemd/)")
-PROJECT_INCLUDE = re.compile(r'#\s*include\s*"((?:[a-z]+/)+)\w+\.\w+"')
+PROJECT_INCLUDE = re.compile(r'#\s*include\s*"((?:[a-z0-9_]+/)+)\w+\.\w+"')
 LIBRARY = {
     "quillmoor_platform": "platform",
     "quillmoor_sim": "platform/sim",
@@ -47,7 +65,7 @@ def breaches(src):
         layer = os.path.relpath(folder, src).replace(os.sep, "/")
         if layer == "." or "/resources" in "/" + layer:
             continue
-        if layer not in BELOW and not any(layer.startswith(l + "/") for l in BELOW):
+        if layer not in BELOW:
             found.append(f"src/{layer}: a folder of no known layer; give it its place here")
             continue
         layers_seen.add(layer)

@@ -4,19 +4,19 @@
 #include <memory>
 
 #include "platform/Desktop.h"
-#include "platform/linux/AtspiClient.h"
-#include "platform/linux/DBusNotificationCenter.h"
-#include "platform/linux/Diagnostics.h"
-#include "platform/linux/IniSettingsStore.h"
-#include "platform/linux/JournalSystemLog.h"
-#include "platform/linux/LinuxAccessibility.h"
-#include "platform/linux/LinuxBannerStatus.h"
-#include "platform/linux/LinuxBundle.h"
-#include "platform/linux/LinuxWorkspace.h"
-#include "platform/linux/QtMainThreadScheduler.h"
-#include "platform/linux/QtScreens.h"
-#include "platform/linux/XdgAutostart.h"
-#include "platform/linux/XdgUserFolders.h"
+#include "platform/linux/atspi/AtspiClient.h"
+#include "platform/linux/banners/LinuxAccessibility.h"
+#include "platform/linux/daemons/LinuxBannerStatus.h"
+#include "platform/linux/screens/QtScreens.h"
+#include "platform/linux/session/DBusNotificationCenter.h"
+#include "platform/linux/session/Diagnostics.h"
+#include "platform/linux/session/JournalSystemLog.h"
+#include "platform/linux/session/LinuxBundle.h"
+#include "platform/linux/session/LinuxWorkspace.h"
+#include "platform/linux/session/QtMainThreadScheduler.h"
+#include "platform/linux/xdg/IniSettingsStore.h"
+#include "platform/linux/xdg/XdgAutostart.h"
+#include "platform/linux/xdg/XdgUserFolders.h"
 
 namespace quillmoor::linuxdesktop {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "DesktopFixture.h"
-#include "platform/linux/XdgPaths.h"
+#include "platform/linux/xdg/XdgPaths.h"
 
 namespace quillmoor::linuxdesktop::testing {
 namespace {

@@ -1,0 +1,36 @@
+#include "platform/linux/daemons/KnownDaemons.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+// Measured on Debian's packages (see the notes on real desktops); the placement settings are
+// each daemon's own.
+constexpr std::array<KnownDaemon, 10> daemons = {{
+    {"notification-daemon", DaemonBanners::movable, ""},
+    {"xfce4-notifyd", DaemonBanners::movable,
+     "place its banners with Default position in xfce4-notifyd-config"},
+    {"mate-notification-daemon", DaemonBanners::movable,
+     "place its banners with Position in mate-notification-properties"},
+    {"budgie-daemon", DaemonBanners::movable, ""},
+    {"gnome-flashback", DaemonBanners::movable, ""},
+    {"dunst", DaemonBanners::notOnAccessibilityBus, "place its banners with origin in dunstrc"},
+    {"lxqt-notificationd", DaemonBanners::refuseMoves,
+     "place its banners with Position in LXQt's notification settings"},
+    {"cinnamon", DaemonBanners::drawnInShell,
+     "place its banners with bottom-notifications in org.cinnamon.desktop.notifications"},
+    {"deepin-notifications", DaemonBanners::refuseMoves, ""},
+    {"ukui-notification-daemon", DaemonBanners::refuseMoves, ""},
+}};
+}  // namespace
+
+const KnownDaemon* knownDaemon(std::string_view processName) {
+    const auto found = std::find_if(daemons.begin(), daemons.end(), [&](const KnownDaemon& d) {
+        return d.processName == processName;
+    });
+    return found == daemons.end() ? nullptr : &*found;
+}
+
+}  // namespace quillmoor::linuxdesktop

@@ -1,0 +1,99 @@
+#include "platform/linux/session/DBusNotificationCenter.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+const QString busService = QStringLiteral("org.freedesktop.DBus");
+const QString notifications = QStringLiteral("org.freedesktop.Notifications");
+
+// Runs `reply` once the call is answered, on the main thread.
+void whenAnswered(const QDBusMessage& call, QObject* context,
+                  std::function<void(const QDBusMessage&)> reply) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        QTimer::singleShot(0, context, [reply = std::move(reply)] {
+            reply(QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.NoServer"),
+                                            QStringLiteral("no session bus")));
+        });
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(call, DBusNotificationCenter::callTimeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [reply = std::move(reply)](QDBusPendingCallWatcher* self) {
+                         reply(self->reply());
+                         self->deleteLater();
+                     });
+}
+
+bool firstBool(const QDBusMessage& message) {
+    return message.type() == QDBusMessage::ReplyMessage && !message.arguments().isEmpty() &&
+           message.arguments().constFirst().toBool();
+}
+}  // namespace
+
+DBusNotificationCenter::DBusNotificationCenter(QObject* parent) : QObject(parent) {}
+
+void DBusNotificationCenter::requestAuthorization(
+    unsigned /*options*/,
+    std::function<void(bool granted, std::optional<std::string> error)> completion) {
+    QDBusMessage hasOwner =
+        QDBusMessage::createMethodCall(busService, QStringLiteral("/org/freedesktop/DBus"),
+                                       busService, QStringLiteral("NameHasOwner"));
+    hasOwner << notifications;
+    whenAnswered(hasOwner, this, [this, completion](const QDBusMessage& owned) {
+        if (owned.type() == QDBusMessage::ErrorMessage) {
+            completion(false, owned.errorMessage().toStdString());
+            return;
+        }
+        if (firstBool(owned)) {
+            completion(true, std::nullopt);
+            return;
+        }
+        // No daemon now; the bus may still start one for the first notification.
+        QDBusMessage activatable =
+            QDBusMessage::createMethodCall(busService, QStringLiteral("/org/freedesktop/DBus"),
+                                           busService, QStringLiteral("ListActivatableNames"));
+        whenAnswered(activatable, this, [completion](const QDBusMessage& names) {
+            if (names.type() == QDBusMessage::ErrorMessage) {
+                completion(false, names.errorMessage().toStdString());
+                return;
+            }
+            const QStringList list = names.arguments().isEmpty()
+                                         ? QStringList()
+                                         : names.arguments().constFirst().toStringList();
+            completion(list.contains(notifications), std::nullopt);
+        });
+    });
+}
+
+void DBusNotificationCenter::add(const NotificationRequest& request,
+                                 std::function<void(std::optional<std::string> error)> completion) {
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        notifications, QStringLiteral("/org/freedesktop/Notifications"), notifications,
+        QStringLiteral("Notify"));
+    notify << QStringLiteral("Quillmoor")            // app_name
+           << 0U                                     // replaces_id
+           << QString()                              // app_icon
+           << QString::fromStdString(request.title)  // summary
+           << QString::fromStdString(request.body)   // body
+           << QStringList()                          // actions
+           << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("quillmoor")}}
+           << -1;  // expire_timeout: the daemon's
+    whenAnswered(notify, this, [completion](const QDBusMessage& reply) {
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            completion(reply.errorMessage().toStdString());
+            return;
+        }
+        completion(std::nullopt);
+    });
+}
+
+}  // namespace quillmoor::linuxdesktop

@@ -1,0 +1,232 @@
+#include "platform/linux/x11/X11WindowTable.h"
+
+#include <algorithm>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+// More moves of one window than this waiting to be told of are not kept.
+constexpr std::size_t maxPendingMoves = 16;
+}  // namespace
+
+bool X11WindowTable::showsBanner(const Window& window) const {
+    return window.mapped && window.overrideRedirect && window.pid &&
+           window.type == Type::notification && window.frame.width() >= minBannerWidth &&
+           window.frame.height() >= minBannerHeight;
+}
+
+bool X11WindowTable::isBanner(const Window& window) const {
+    return showsBanner(window) && !window.sizing;
+}
+
+template <typename Change>
+void X11WindowTable::change(WindowId id, bool create, Change&& change) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) {
+        if (!create) {
+            return;  // one not seen come (before the watch began, or a race): nothing to do
+        }
+        Window fresh;
+        fresh.id = id;
+        it = windows_.emplace(id, fresh).first;
+    }
+    const bool before = isBanner(it->second);
+    const bool shownBefore = showsBanner(it->second);
+    const bool sizingBefore = it->second.sizing;
+    const std::optional<ProcessId> pidBefore = it->second.pid;
+    change(it->second);
+    Window& w = it->second;
+    if (!showsBanner(w)) {
+        w.fresh = false;
+        w.sizing = false;
+    } else if (!shownBefore) {
+        w.fresh = true;
+        w.sizing = expectsSizing(*w.pid);
+        fresh_.push_back(id);
+    }
+    if (before && pidBefore) {
+        changed_.insert(*pidBefore);
+        mayContinue_ = true;
+    }
+    if (isBanner(w)) {
+        changed_.insert(*w.pid);
+        mayContinue_ = mayContinue_ || !sizingBefore;
+    }
+}
+
+void X11WindowTable::created(WindowId id, const Rect& frame, bool overrideRedirect) {
+    change(id, true, [&](Window& w) {
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+        w.placedByOwner = frame.origin;
+    });
+}
+
+void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRedirect) {
+    bool own = false;
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        Window& w = it->second;
+        auto& moves = w.moves;
+        if (const auto move = std::find(moves.begin(), moves.end(), frame.origin);
+            move != moves.end()) {
+            // One of this program's moves; the X server applies them in order.
+            moves.erase(moves.begin(), move + 1);
+            own = true;
+            if (frame.size == w.frame.size && overrideRedirect == w.overrideRedirect) {
+                w.frame = frame;  // no news to whoever made the move
+                return;
+            }
+        }
+    }
+    change(id, true, [&](Window& w) {
+        if (!own && frame.origin != w.frame.origin) {
+            w.placedByOwner = frame.origin;
+        }
+        if (w.fresh && !own && frame.size != w.frame.size) {
+            w.fresh = false;
+            w.sizing = false;
+            sizesAfterMap_[*w.pid] = true;
+        } else if (w.sizing && !own && !heightsMatter_ && frame.origin != w.frame.origin) {
+            w.sizing = false;  // in its place; a resize keeps it there
+        }
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+    });
+}
+
+void X11WindowTable::moving(WindowId id, Point origin) {
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        auto& moves = it->second.moves;
+        moves.push_back(origin);
+        if (moves.size() > maxPendingMoves) {
+            moves.erase(moves.begin());  // one the X server never told of
+        }
+    }
+}
+
+void X11WindowTable::recorded(WindowId id, std::optional<Point> natural, Point to) {
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        it->second.displaced = natural ? std::optional(std::pair{*natural, to}) : std::nullopt;
+    }
+}
+
+std::optional<Point> X11WindowTable::displacedFrom(const Window& window) {
+    if (!window.displaced || window.displaced->second != window.frame.origin) {
+        return std::nullopt;
+    }
+    return window.displaced->first;
+}
+
+void X11WindowTable::mapped(WindowId id, bool overrideRedirect) {
+    change(id, false, [&](Window& w) {
+        w.mapped = true;
+        w.overrideRedirect = overrideRedirect;
+    });
+}
+
+void X11WindowTable::unmapped(WindowId id) {
+    change(id, false, [](Window& w) { w.mapped = false; });
+}
+
+void X11WindowTable::destroyed(WindowId id) {
+    change(id, false, [](Window& w) { w.mapped = false; });
+    windows_.erase(id);
+}
+
+void X11WindowTable::reparented(WindowId id, bool toRoot, const Rect& frame,
+                                bool overrideRedirect) {
+    if (!toRoot) {
+        destroyed(id);
+        return;
+    }
+    change(id, true, [&](Window& w) {
+        w.frame = frame;
+        w.overrideRedirect = overrideRedirect;
+        w.mapped = false;  // a reparented window is unmapped first
+    });
+}
+
+void X11WindowTable::learned(WindowId id, std::optional<ProcessId> pid, Type type) {
+    change(id, false, [&](Window& w) {
+        w.pid = pid;
+        w.type = type;
+        w.propertiesRead = true;
+        w.asked = false;
+    });
+}
+
+bool X11WindowTable::needsProperties(WindowId id) const {
+    const Window* w = find(id);
+    if (w == nullptr || w->asked) {
+        return false;
+    }
+    if (!w->propertiesRead) {
+        return true;
+    }
+    return w->overrideRedirect && w->mapped && !w->readAgain &&
+           ((ownerFromProperty_ && !w->pid) || w->type == Type::none);
+}
+
+void X11WindowTable::asking(WindowId id) {
+    if (const auto it = windows_.find(id); it != windows_.end()) {
+        it->second.readAgain = it->second.propertiesRead;
+        it->second.asked = true;
+    }
+}
+
+std::vector<X11WindowTable::Window> X11WindowTable::bannersOf(ProcessId pid) const {
+    std::vector<Window> result;
+    for (const auto& [id, window] : windows_) {
+        if (isBanner(window) && *window.pid == pid) {
+            result.push_back(window);
+        }
+    }
+    return result;
+}
+
+std::vector<X11WindowTable::Window> X11WindowTable::takeBanners(ProcessId pid) {
+    std::vector<Window> result = bannersOf(pid);
+    for (const Window& banner : result) {
+        windows_[banner.id].placedByOwner.reset();
+    }
+    return result;
+}
+
+std::vector<X11WindowTable::WindowId> X11WindowTable::takeFresh() {
+    std::vector<WindowId> result;
+    result.swap(fresh_);
+    return result;
+}
+
+void X11WindowTable::stopWaiting(WindowId id) {
+    change(id, false, [](Window& w) { w.sizing = false; });
+}
+
+void X11WindowTable::stopSizing(WindowId id, bool timedOut) {
+    change(id, false, [&](Window& w) {
+        if (w.fresh && timedOut) {
+            sizesAfterMap_[*w.pid] = false;
+        }
+        w.fresh = false;
+        w.sizing = false;
+    });
+}
+
+bool X11WindowTable::expectsSizing(ProcessId pid) const {
+    const auto it = sizesAfterMap_.find(pid);
+    return it == sizesAfterMap_.end() || it->second;
+}
+
+std::set<ProcessId> X11WindowTable::takeChanged() {
+    std::set<ProcessId> result;
+    result.swap(changed_);
+    mayContinue_ = false;
+    return result;
+}
+
+const X11WindowTable::Window* X11WindowTable::find(WindowId id) const {
+    const auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+}  // namespace quillmoor::linuxdesktop

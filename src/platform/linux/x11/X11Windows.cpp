@@ -1,0 +1,571 @@
+#include "platform/linux/x11/X11Windows.h"
+
+#include <poll.h>
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// xcb hands out replies and events allocated with malloc.
+template <typename T>
+using Owned = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Owned<T> owned(T* raw) {
+    return Owned<T>(raw, &std::free);
+}
+
+// Geometries farther apart than this (summed over position and size) are another window.
+constexpr double matchTolerance = 4;
+// A daemon re-stacks its banners one request after the other, and the X server tells of
+// them in more than one write: once a banner changed (other than by the daemon's sizing of a
+// new banner), the socket is given this long to fall quiet, so that the whole change is known
+// before anything is moved...
+constexpr std::chrono::microseconds settleQuiet{500};
+// ...but never longer than this in all.
+constexpr std::chrono::milliseconds settleLimit{4};
+// One look takes in events for at most this long; the rest waits for the next.
+constexpr std::chrono::milliseconds takeInLimit{4};
+// How long a new banner waits for its daemon to size it (X11WindowTable): notification-daemon
+// resizes its banners 2-5 ms after mapping them...
+constexpr std::chrono::milliseconds sizingLimit{6};
+// ...and how long after its map a resize is its sizing all the same, which teaches that the
+// daemon's next banner should wait for it: on a busy machine it comes late now and then.
+constexpr std::chrono::milliseconds sizingLearnLimit{50};
+// At most this many window types of one window are read.
+constexpr std::uint32_t maxTypes = 16;
+// The record on a window this program displaced: where its owner had put it and where this
+// program moved it, as four 32-bit integers (x, y, x, y) in root coordinates.
+constexpr std::string_view displacedName = "_QUILLMOOR_DISPLACED";
+constexpr std::uint32_t displacedLength = 4;
+
+Rect frameOf(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height) {
+    return Rect::make(x, y, width, height);
+}
+
+std::uint32_t internAtom(xcb_connection_t* connection, std::string_view name) {
+    auto atom = owned(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return atom ? atom->atom : std::uint32_t{XCB_ATOM_NONE};
+}
+}  // namespace
+
+// Who owns one window and what type it has, answered later. The owner is asked of the X
+// server (X-Resource) where it can tell, else read from _NET_WM_PID.
+struct X11Windows::Question {
+    WindowId window;
+    std::optional<xcb_res_query_client_ids_cookie_t> client;
+    xcb_get_property_cookie_t pid{};
+    xcb_get_property_cookie_t type;
+};
+
+namespace {
+// Whether the X server can tell which process made a window: X-Resource 1.2 and later.
+bool serverKnowsClients(xcb_connection_t* connection) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
+    if (extension == nullptr || extension->present == 0) {
+        return false;
+    }
+    auto version = owned(
+        xcb_res_query_version_reply(connection, xcb_res_query_version(connection, 1, 2), nullptr));
+    return version && (version->server_major > 1 ||
+                       (version->server_major == 1 && version->server_minor >= 2));
+}
+
+// The process id of the client that made a window, from the answer to its
+// QueryClientIds; none when the server does not know it (a client on another host).
+std::optional<ProcessId> clientPid(const xcb_res_query_client_ids_reply_t* reply) {
+    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply); ids.rem > 0;
+         xcb_res_client_id_value_next(&ids)) {
+        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            xcb_res_client_id_value_value_length(ids.data) >= 1) {
+            return static_cast<ProcessId>(*xcb_res_client_id_value_value(ids.data));
+        }
+    }
+    return std::nullopt;
+}
+
+// What the window's types say: the first one is what the owner prefers it to be taken for.
+X11WindowTable::Type typeOf(const xcb_get_property_reply_t* reply, std::uint32_t notification) {
+    if (reply->format != 32 || reply->value_len == 0) {
+        return X11WindowTable::Type::none;
+    }
+    const auto* atoms = static_cast<const std::uint32_t*>(
+        xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(reply)));
+    return atoms[0] == notification ? X11WindowTable::Type::notification
+                                    : X11WindowTable::Type::other;
+}
+}  // namespace
+
+X11Windows::X11Windows() = default;
+
+X11Windows::~X11Windows() {
+    disconnect();
+}
+
+void X11Windows::disconnect() {
+    notifier_.reset();
+    sizingTimer_.reset();
+    backlogTimer_.reset();
+    freshSince_.clear();
+    questions_.clear();
+    if (connection_ != nullptr) {
+        xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+}
+
+bool X11Windows::watch() {
+    if (connection_ != nullptr && xcb_connection_has_error(connection_) == 0) {
+        return true;
+    }
+    if (connection_ != nullptr) {
+        disconnect();
+        broken_ = true;  // the X server went away; nothing is looked at again
+    }
+    return !broken_ && connect();
+}
+
+bool X11Windows::connect() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        broken_ = true;
+        return false;
+    }
+    int screenNumber = 0;
+    connection_ = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection_) != 0) {
+        disconnect();
+        broken_ = true;
+        return false;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
+    }
+    pidAtom_ = internAtom(connection_, "_NET_WM_PID");
+    typeAtom_ = internAtom(connection_, "_NET_WM_WINDOW_TYPE");
+    notificationAtom_ = internAtom(connection_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    displacedAtom_ = internAtom(connection_, displacedName);
+    if (screens.rem == 0 || pidAtom_ == XCB_ATOM_NONE || typeAtom_ == XCB_ATOM_NONE) {
+        disconnect();
+        broken_ = true;
+        return false;
+    }
+    root_ = screens.data->root;
+    clientsKnown_ = serverKnowsClients(connection_);
+    table_.setOwnerFromProperty(!clientsKnown_);
+
+    // Events first, then the windows that are there already: a window that comes meanwhile
+    // is told of by an event and listed as well, which is harmless.
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    auto refused =
+        owned(xcb_request_check(connection_, xcb_change_window_attributes_checked(
+                                                 connection_, root_, XCB_CW_EVENT_MASK, &mask)));
+    auto tree =
+        owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (refused || !tree) {
+        disconnect();
+        broken_ = true;
+        return false;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    struct Asked {
+        xcb_window_t window;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        asked.push_back(Asked{children[i], xcb_get_window_attributes(connection_, children[i]),
+                              xcb_get_geometry(connection_, children[i])});
+    }
+    for (const Asked& a : asked) {
+        auto attributes =
+            owned(xcb_get_window_attributes_reply(connection_, a.attributes, nullptr));
+        auto geometry = owned(xcb_get_geometry_reply(connection_, a.geometry, nullptr));
+        if (!attributes || !geometry) {
+            continue;  // gone meanwhile
+        }
+        const bool overrideRedirect = attributes->override_redirect != 0;
+        table_.created(a.window,
+                       frameOf(geometry->x, geometry->y, geometry->width, geometry->height),
+                       overrideRedirect);
+        if (attributes->map_state != XCB_MAP_STATE_UNMAPPED) {
+            table_.mapped(a.window, overrideRedirect);
+        }
+        askProperties(a.window);
+    }
+    readDisplaced(std::vector<WindowId>(children, children + count));
+    takeAnswers(true);
+    for (const WindowId id : table_.takeFresh()) {
+        table_.stopSizing(id, false);  // shown before: sized long ago
+    }
+    (void)table_.takeChanged();  // what was there before is no change
+
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
+                                                  QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { poll(); });
+    sizingTimer_ = std::make_unique<QTimer>();
+    sizingTimer_->setSingleShot(true);
+    sizingTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(sizingTimer_.get(), &QTimer::timeout, [this] { poll(); });
+    backlogTimer_ = std::make_unique<QTimer>();
+    backlogTimer_->setSingleShot(true);
+    backlogTimer_->setInterval(0);
+    QObject::connect(backlogTimer_.get(), &QTimer::timeout, [this] { poll(); });
+    // Events read while waiting for the answers above wait in xcb's queue, not the socket.
+    if (!takeIn()) {
+        backlogTimer_->start();
+    }
+    (void)table_.takeChanged();
+    return true;
+}
+
+void X11Windows::readDisplaced(const std::vector<WindowId>& windows) {
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const WindowId id : windows) {
+        cookies.push_back(xcb_get_property(connection_, 0, id, displacedAtom_, XCB_ATOM_INTEGER, 0,
+                                           displacedLength));
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto reply = owned(xcb_get_property_reply(connection_, cookies[i], nullptr));
+        if (!reply || reply->format != 32 || reply->type != XCB_ATOM_INTEGER ||
+            xcb_get_property_value_length(reply.get()) !=
+                static_cast<int>(displacedLength * sizeof(std::int32_t))) {
+            continue;  // none, gone, or not this program's record
+        }
+        std::int32_t values[displacedLength];
+        std::memcpy(values, xcb_get_property_value(reply.get()), sizeof values);
+        table_.recorded(windows[i],
+                        Point{static_cast<double>(values[0]), static_cast<double>(values[1])},
+                        Point{static_cast<double>(values[2]), static_cast<double>(values[3])});
+    }
+}
+
+void X11Windows::askProperties(WindowId id) {
+    if (!table_.needsProperties(id)) {
+        return;
+    }
+    table_.asking(id);
+    Question question{id, std::nullopt, {}, {}};
+    if (clientsKnown_) {
+        // Any client can set _NET_WM_PID, to anything: the X server knows who made a window.
+        const xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        question.client = xcb_res_query_client_ids(connection_, 1, &spec);
+    } else {
+        question.pid = xcb_get_property(connection_, 0, id, pidAtom_, XCB_ATOM_CARDINAL, 0, 1);
+    }
+    question.type = xcb_get_property(connection_, 0, id, typeAtom_, XCB_ATOM_ATOM, 0, maxTypes);
+    questions_.push_back(question);
+}
+
+std::optional<X11Windows::Answer> X11Windows::answerOf(const Question& question, void* typeAnswer) {
+    auto typeReply = owned(static_cast<xcb_get_property_reply_t*>(typeAnswer));
+    std::optional<ProcessId> pid;
+    bool answered = false;
+    if (question.client) {
+        xcb_generic_error_t* error = nullptr;
+        auto client = owned(xcb_res_query_client_ids_reply(connection_, *question.client, &error));
+        std::free(error);
+        if (client) {
+            pid = clientPid(client.get());
+            answered = true;
+        }
+    } else {
+        xcb_generic_error_t* error = nullptr;
+        auto reply = owned(xcb_get_property_reply(connection_, question.pid, &error));
+        std::free(error);
+        if (reply) {
+            if (reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4) {
+                std::uint32_t value = 0;
+                std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+                pid = static_cast<ProcessId>(value);
+            }
+            answered = true;
+        }
+    }
+    if (!answered || !typeReply) {
+        return std::nullopt;  // the window is gone
+    }
+    return Answer{pid, typeOf(typeReply.get(), notificationAtom_)};
+}
+
+void X11Windows::takeAnswers(bool waitForBanners) {
+    xcb_flush(connection_);
+    for (auto it = questions_.begin(); it != questions_.end();) {
+        const X11WindowTable::Window* window = table_.find(it->window);
+        const bool wait =
+            waitForBanners && window != nullptr && window->mapped && window->overrideRedirect;
+        void* typeAnswer = nullptr;
+        xcb_generic_error_t* typeError = nullptr;
+        if (wait) {
+            typeAnswer = xcb_get_property_reply(connection_, it->type, &typeError);
+        } else if (xcb_poll_for_reply(connection_, it->type.sequence, &typeAnswer, &typeError) ==
+                   0) {
+            ++it;  // the later of the two has not come yet
+            continue;
+        }
+        // Answers come in order: the owner's, asked first, is there as well.
+        std::free(typeError);
+        if (const auto answer = answerOf(*it, typeAnswer)) {
+            table_.learned(it->window, answer->pid, answer->type);
+        } else {
+            table_.learned(it->window, std::nullopt, X11WindowTable::Type::unknown);  // gone
+        }
+        it = questions_.erase(it);
+    }
+}
+
+void X11Windows::handle(const void* raw) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+            const auto* e = static_cast<const xcb_create_notify_event_t*>(raw);
+            table_.created(e->window, frameOf(e->x, e->y, e->width, e->height),
+                           e->override_redirect != 0);
+            askProperties(e->window);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* e = static_cast<const xcb_configure_notify_event_t*>(raw);
+            table_.configured(e->window, frameOf(e->x, e->y, e->width, e->height),
+                              e->override_redirect != 0);
+            askProperties(e->window);
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* e = static_cast<const xcb_map_notify_event_t*>(raw);
+            table_.mapped(e->window, e->override_redirect != 0);
+            askProperties(e->window);
+            break;
+        }
+        case XCB_UNMAP_NOTIFY:
+            table_.unmapped(static_cast<const xcb_unmap_notify_event_t*>(raw)->window);
+            break;
+        case XCB_DESTROY_NOTIFY:
+            table_.destroyed(static_cast<const xcb_destroy_notify_event_t*>(raw)->window);
+            break;
+        case XCB_REPARENT_NOTIFY: {
+            const auto* e = static_cast<const xcb_reparent_notify_event_t*>(raw);
+            table_.reparented(e->window, e->parent == root_, frameOf(e->x, e->y, 0, 0),
+                              e->override_redirect != 0);
+            break;
+        }
+        default:
+            break;  // errors of moves to windows gone meanwhile, and events of no concern
+    }
+}
+
+bool X11Windows::takeIn() {
+    // A client that keeps changing windows can keep the socket readable for as long as it
+    // likes: what is left past the limit is taken in by the next look, after the event loop
+    // has run.
+    const auto limit = Clock::now() + takeInLimit;
+    int handled = 0;
+    const auto takeOne = [&](xcb_generic_event_t* event) {
+        handle(event);
+        std::free(event);
+        return ++handled % 32 != 0 || Clock::now() < limit;
+    };
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        if (!takeOne(event)) {
+            return false;
+        }
+    }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if (!takeOne(event)) {
+            return false;
+        }
+    }
+    takeAnswers(true);
+    // Waiting for answers may have queued more events.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        if (!takeOne(event)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void X11Windows::settle() {
+    const auto limit = Clock::now() + settleLimit;
+    const int fd = xcb_get_file_descriptor(connection_);
+    while (Clock::now() < limit) {
+        pollfd readable{fd, POLLIN, 0};
+        const timespec quiet{0, static_cast<long>(std::chrono::nanoseconds(settleQuiet).count())};
+        if (ppoll(&readable, 1, &quiet, nullptr) <= 0 || !takeIn()) {
+            return;
+        }
+    }
+}
+
+void X11Windows::followSizing() {
+    const auto now = Clock::now();
+    for (const WindowId id : table_.takeFresh()) {
+        // A window shown again waits afresh.
+        std::erase_if(freshSince_, [id](const auto& waiting) { return waiting.first == id; });
+        freshSince_.emplace_back(id, now);
+    }
+    std::optional<Clock::time_point> next;
+    for (auto it = freshSince_.begin(); it != freshSince_.end();) {
+        const X11WindowTable::Window* window = table_.find(it->first);
+        const auto heldUntil = it->second + sizingLimit;
+        if (window == nullptr || !window->fresh) {
+            it = freshSince_.erase(it);
+        } else if (it->second + sizingLearnLimit <= now) {
+            table_.stopSizing(it->first, true);
+            it = freshSince_.erase(it);
+        } else {
+            if (window->sizing && heldUntil <= now) {
+                table_.stopWaiting(it->first);
+            } else if (window->sizing) {
+                // Only a banner held back needs a wake-up; the time of the others ends at the
+                // next look, before the events that came meanwhile are taken in.
+                next = next ? std::min(*next, heldUntil) : heldUntil;
+            }
+            ++it;
+        }
+    }
+    if (next) {
+        sizingTimer_->start(std::chrono::ceil<std::chrono::milliseconds>(*next - now));
+    } else {
+        sizingTimer_->stop();
+    }
+}
+
+void X11Windows::poll() {
+    if (connection_ == nullptr) {
+        return;
+    }
+    followSizing();
+    if (!takeIn()) {
+        backlogTimer_->start();  // the rest once the event loop has run
+    } else if (table_.hasChanges() && table_.mayContinue()) {
+        settle();
+    }
+    followSizing();
+    if (xcb_connection_has_error(connection_) != 0) {
+        notifier_->setEnabled(false);  // watch() reports it; nothing more comes
+        return;
+    }
+    const std::set<ProcessId> changed = table_.takeChanged();
+    if (!changed.empty() && changeHandler_) {
+        changeHandler_(changed);
+    }
+}
+
+std::vector<X11WindowTable::Window> X11Windows::bannersOf(ProcessId pid) const {
+    return table_.bannersOf(pid);
+}
+
+std::vector<X11WindowTable::Window> X11Windows::takeBanners(ProcessId pid) {
+    return table_.takeBanners(pid);
+}
+
+bool X11Windows::knows(WindowId id) const {
+    return connection_ != nullptr && table_.find(id) != nullptr;
+}
+
+void X11Windows::move(const std::vector<Move>& moves) {
+    if (connection_ == nullptr || moves.empty()) {
+        return;
+    }
+    // The X server takes every move before any other client's request: the daemon's repaint
+    // of the first window moved would otherwise come between the moves of one stack.
+    xcb_grab_server(connection_);
+    for (const Move& move : moves) {
+        const auto x = static_cast<std::int32_t>(std::lround(move.to.x));
+        const auto y = static_cast<std::int32_t>(std::lround(move.to.y));
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(x),
+                                        static_cast<std::uint32_t>(y)};
+        xcb_configure_window(connection_, move.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                             values);
+        const Point to{static_cast<double>(x), static_cast<double>(y)};
+        table_.moving(move.id, to);
+        record(move.id, move.natural, to);
+    }
+    xcb_ungrab_server(connection_);
+    xcb_flush(connection_);
+}
+
+void X11Windows::record(WindowId id, std::optional<Point> natural, Point to) {
+    const X11WindowTable::Window* window = table_.find(id);
+    if (window == nullptr) {
+        return;
+    }
+    if (!natural) {
+        if (window->displaced) {
+            xcb_delete_property(connection_, id, displacedAtom_);
+            table_.recorded(id, std::nullopt, to);
+        }
+        return;
+    }
+    const Point from{std::round(natural->x), std::round(natural->y)};
+    if (window->displaced && window->displaced->first == from && window->displaced->second == to) {
+        return;
+    }
+    const std::int32_t values[] = {
+        static_cast<std::int32_t>(from.x), static_cast<std::int32_t>(from.y),
+        static_cast<std::int32_t>(to.x), static_cast<std::int32_t>(to.y)};
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, displacedAtom_, XCB_ATOM_INTEGER,
+                        32, displacedLength, values);
+    table_.recorded(id, from, to);
+}
+
+bool X11Windows::move(ProcessId pid, const Rect& frame, Point to) {
+    if (!watch()) {
+        return false;
+    }
+    if (!takeIn()) {
+        backlogTimer_->start();
+    }
+    const X11WindowTable::Window* best = nullptr;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const auto& window : table_.bannersOf(pid)) {
+        const Rect& f = window.frame;
+        const double distance =
+            std::abs(f.minX() - frame.minX()) + std::abs(f.minY() - frame.minY()) +
+            std::abs(f.width() - frame.width()) + std::abs(f.height() - frame.height());
+        if (distance <= matchTolerance && distance < bestDistance) {
+            best = table_.find(window.id);
+            bestDistance = distance;
+        }
+    }
+    if (best == nullptr) {
+        return false;
+    }
+    const Point origin{best->frame.minX() + to.x - frame.minX(),
+                       best->frame.minY() + to.y - frame.minY()};
+    move({{best->id, origin, std::nullopt}});
+    sync();
+    return true;
+}
+
+void X11Windows::sync() {
+    if (connection_ == nullptr) {
+        return;
+    }
+    // Any request with an answer: the X server handles requests in order.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+}  // namespace quillmoor::linuxdesktop

@@ -1,0 +1,273 @@
+// The Linux status texts and what the desktop layer knows against moving a daemon's banners,
+// with the process, the accessibility bus and the clock stood in for.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/linux/daemons/BannerStatusWording.h"
+#include "platform/linux/daemons/DaemonProcess.h"
+#include "platform/linux/daemons/KnownDaemons.h"
+#include "platform/linux/daemons/LinuxBannerStatus.h"
+#include "platform/sim/SimScheduler.h"
+
+namespace quillmoor::linuxdesktop {
+namespace {
+
+TEST(BannerStatusWording, EachObstacleSaysWhatIsTrueAndWhereTheDaemonPlacesBanners) {
+    const struct {
+        std::string_view name;
+        BannerObstacle obstacle;
+        const char* text;
+    } cases[] = {
+        {"dunst", BannerObstacle::notOnAccessibilityBus,
+         "dunst is not on the accessibility bus, so its banners cannot be moved; place its "
+         "banners with origin in dunstrc"},
+        {"lxqt-notificationd", BannerObstacle::refusesMoves,
+         "lxqt-notificationd does not let its banners be moved; place its banners with "
+         "Position in LXQt's notification settings"},
+        {"cinnamon", BannerObstacle::drawnInShell,
+         "cinnamon draws its banners inside its shell, so they cannot be moved; place its "
+         "banners with bottom-notifications in org.cinnamon.desktop.notifications"},
+        {"xfce4-notifyd", BannerObstacle::wayland,
+         "Wayland session: no program may move xfce4-notifyd's banners; place its banners with "
+         "Default position in xfce4-notifyd-config"},
+        {"notification-daemon", BannerObstacle::wayland,
+         "Wayland session: no program may move notification-daemon's banners"},
+        {"my-notifier", BannerObstacle::notOnAccessibilityBus,
+         "my-notifier is not on the accessibility bus, so its banners cannot be moved"},
+        // A daemon known to be movable, kept off the bus by its environment (NO_AT_BRIDGE=1).
+        {"notification-daemon", BannerObstacle::notOnAccessibilityBus,
+         "notification-daemon is not on the accessibility bus, so its banners cannot be moved"},
+        {"my-notifier", BannerObstacle::refusesMoves,
+         "my-notifier does not let its banners be moved"},
+        {unnamedDaemon, BannerObstacle::notX11,
+         "No X11 display (Qt platform offscreen): the notification daemon's banners cannot be "
+         "moved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(wording::immovable(c.name, c.obstacle, "offscreen"), c.text);
+    }
+    EXPECT_EQ(wording::immovable("dunst", BannerObstacle::none), std::nullopt);
+    EXPECT_EQ(wording::watching("xfce4-notifyd"), "Watching xfce4-notifyd");
+    EXPECT_EQ(wording::observerFailed("dunst"), "Could not observe dunst");
+    EXPECT_EQ(wording::notRunning(), "No notification daemon is running");
+    EXPECT_EQ(wording::accessRequired(), "No accessibility bus: install at-spi2-core");
+}
+
+TEST(BannerStatusWording, NoTextNamesAnotherSystem) {
+    const std::string_view names[] = {"dunst", "cinnamon", "lxqt-notificationd", "other"};
+    std::vector<std::string> texts = {wording::accessRequired(), wording::notRunning()};
+    for (auto name : names) {
+        texts.push_back(wording::watching(name));
+        texts.push_back(wording::observerFailed(name));
+        texts.push_back(wording::own(name));
+        for (int o = 1; o <= static_cast<int>(BannerObstacle::drawnInShell); ++o) {
+            texts.push_back(*wording::immovable(name, static_cast<BannerObstacle>(o), "vnc"));
+        }
+    }
+    for (const auto& text : texts) {
+        for (const char* word : {"Notification Center", "macOS", "Mac", "menu bar"}) {
+            EXPECT_EQ(text.find(word), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(KnownDaemons, TableAnswersByProcessName) {
+    ASSERT_NE(knownDaemon("dunst"), nullptr);
+    EXPECT_EQ(knownDaemon("dunst")->banners, DaemonBanners::notOnAccessibilityBus);
+    EXPECT_EQ(knownDaemon("lxqt-notificationd")->banners, DaemonBanners::refuseMoves);
+    EXPECT_EQ(knownDaemon("cinnamon")->banners, DaemonBanners::drawnInShell);
+    EXPECT_EQ(knownDaemon("mate-notification-daemon")->banners, DaemonBanners::movable);
+    EXPECT_EQ(knownDaemon("lxqt-notificati"), nullptr);  // the kernel's cut name is not one
+    EXPECT_EQ(knownDaemon(""), nullptr);
+}
+
+TEST(DaemonProcess, WaylandClientIsJudgedFromItsEnvironmentElseFromTheSession) {
+    const struct {
+        std::optional<Environment> environment;
+        bool waylandSession;
+        bool wayland;
+    } cases[] = {
+        {Environment{{"GDK_BACKEND", "wayland"}}, false, true},
+        {Environment{{"QT_QPA_PLATFORM", "wayland-egl;xcb"}}, false, true},
+        {Environment{{"GDK_BACKEND", "wayland,x11"}, {"QT_QPA_PLATFORM", "xcb"}}, false, true},
+        {Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, false, true},
+        {Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "x11"}}, true, false},
+        {Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "xcb"}}, true, false},
+        {Environment{{"DISPLAY", ":0"}}, true, false},
+        {std::nullopt, true, true},
+        {std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isWaylandClient(c.environment, c.waylandSession), c.wayland);
+    }
+}
+
+TEST(DaemonProcess, NameIsTheExecutablesNotTheKernelsCutOne) {
+    // This test's own name is longer than the kernel's 15 characters.
+    EXPECT_EQ(processName(::getpid()), "linux_banner_status_tests");
+    const auto environment = processEnvironment(::getpid());
+    ASSERT_TRUE(environment);
+    EXPECT_TRUE(environment->contains("PATH"));
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(processIsGone(child));
+    EXPECT_EQ(processName(child), std::nullopt);
+    EXPECT_EQ(processEnvironment(child), std::nullopt);
+}
+
+class LinuxBannerStatusTest : public ::testing::Test {
+  protected:
+    sim::SimScheduler scheduler;
+    std::map<ProcessId, std::string> names{{100, "xfce4-notifyd"}, {200, "dunst"}, {300, "odd"}};
+    std::map<ProcessId, Environment> environments;
+    std::set<ProcessId> onBus{100};
+    int busChecks = 0;
+    int told = 0;
+    std::vector<std::string> reported;
+    DiagnosticSink sink = [this](LogLevel, const std::string& message) {
+        reported.push_back(message);
+    };
+
+    LinuxBannerStatus::Probes probes(std::string platform = "xcb", bool waylandSession = false) {
+        LinuxBannerStatus::Probes p;
+        p.qtPlatform = std::move(platform);
+        p.waylandSession = waylandSession;
+        p.name = [this](ProcessId pid) -> std::optional<std::string> {
+            const auto it = names.find(pid);
+            return it == names.end() ? std::nullopt : std::optional(it->second);
+        };
+        p.environment = [this](ProcessId pid) -> std::optional<Environment> {
+            const auto it = environments.find(pid);
+            return it == environments.end() ? std::nullopt : std::optional(it->second);
+        };
+        p.onAccessibilityBus = [this](ProcessId pid) {
+            ++busChecks;
+            return onBus.contains(pid);
+        };
+        return p;
+    }
+};
+
+TEST_F(LinuxBannerStatusTest, TextsNameTheDaemonByItsProcess) {
+    LinuxBannerStatus status(scheduler, probes(), sink);
+    EXPECT_EQ(status.watchingText(100), "Watching xfce4-notifyd");
+    EXPECT_EQ(status.ownPlacementText(100), "xfce4-notifyd's own");
+    EXPECT_EQ(status.ownPlacementText(std::nullopt), "Default");
+    EXPECT_EQ(status.observerFailedText(999), "Could not observe the notification daemon");
+    EXPECT_EQ(status.immovableReason(100), std::nullopt);
+    EXPECT_EQ(status.immovableReason(200),
+              "dunst is not on the accessibility bus, so its banners cannot be moved; place its "
+              "banners with origin in dunstrc");
+}
+
+TEST_F(LinuxBannerStatusTest, MissingAccessibilityBusIsReportedOnce) {
+    LinuxBannerStatus status(scheduler, probes(), sink);
+    EXPECT_EQ(status.accessRequiredText(), "No accessibility bus: install at-spi2-core");
+    EXPECT_EQ(status.accessRequiredText(), "No accessibility bus: install at-spi2-core");
+    EXPECT_EQ(reported, std::vector<std::string>{
+                            "no accessibility bus answers, so no notification daemon can be "
+                            "seen; install at-spi2-core"});
+}
+
+TEST_F(LinuxBannerStatusTest, WaylandComesFirst) {
+    LinuxBannerStatus onWayland(scheduler, probes("wayland"), sink);
+    EXPECT_EQ(onWayland.obstacle(200), BannerObstacle::wayland);
+    LinuxBannerStatus offscreen(scheduler, probes("offscreen"), sink);
+    EXPECT_EQ(offscreen.obstacle(100), BannerObstacle::notX11);
+
+    // Under XWayland: the daemon's own environment decides, else the session.
+    environments[100] = Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "wayland"}};
+    LinuxBannerStatus xwayland(scheduler, probes("xcb", true), sink);
+    EXPECT_EQ(xwayland.obstacle(100), BannerObstacle::wayland);
+    environments[100] = Environment{{"WAYLAND_DISPLAY", "wayland-0"}, {"GDK_BACKEND", "x11"}};
+    EXPECT_EQ(xwayland.obstacle(100), BannerObstacle::none);
+    EXPECT_EQ(xwayland.obstacle(300), BannerObstacle::wayland);  // environment unreadable
+}
+
+TEST_F(LinuxBannerStatusTest, ReportedMovesChangeTheReasonAndTellObservers) {
+    LinuxBannerStatus status(scheduler, probes(), sink);
+    auto token = status.addReasonObserver([this] { ++told; });
+    status.setMovability(100, BannerMovability::refused);
+    EXPECT_EQ(told, 0);  // never from inside a call
+    scheduler.runDue();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(status.immovableReason(100),
+              "xfce4-notifyd does not let its banners be moved; place its banners with Default "
+              "position in xfce4-notifyd-config");
+    status.setMovability(100, BannerMovability::refused);  // no change: nobody is told
+    scheduler.runDue();
+    EXPECT_EQ(told, 1);
+    status.setMovability(100, BannerMovability::movable);
+    scheduler.runDue();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(status.immovableReason(100), std::nullopt);
+    // The table knows better than a report.
+    status.setMovability(200, BannerMovability::refused);
+    EXPECT_EQ(status.obstacle(200), BannerObstacle::notOnAccessibilityBus);
+}
+
+TEST_F(LinuxBannerStatusTest, DaemonMissingFromTheBusAfterTheGraceIsSaidUntilItShowsUp) {
+    LinuxBannerStatus status(scheduler, probes(), sink);
+    auto token = status.addReasonObserver([this] { ++told; });
+    const ProcessId self = ::getpid();  // a process that runs; named "odd" nowhere
+    names[self] = "late-notifier";
+    EXPECT_EQ(status.obstacle(self), BannerObstacle::none);  // it may still register
+    scheduler.advanceBy(LinuxBannerStatus::busGrace - Milliseconds{1});
+    EXPECT_EQ(busChecks, 0);
+    scheduler.advanceBy(Milliseconds{1});
+    EXPECT_EQ(busChecks, 1);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(status.immovableReason(self),
+              "late-notifier is not on the accessibility bus, so its banners cannot be moved");
+    scheduler.advanceBy(LinuxBannerStatus::busRecheck * 3);
+    EXPECT_EQ(busChecks, 4);
+    EXPECT_EQ(told, 1);
+    onBus.insert(self);
+    scheduler.advanceBy(LinuxBannerStatus::busRecheck);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(status.obstacle(self), BannerObstacle::none);
+    scheduler.advanceBy(LinuxBannerStatus::busRecheck * 10);
+    EXPECT_EQ(busChecks, 5);  // no more checks once it is there
+}
+
+TEST_F(LinuxBannerStatusTest, KnownDaemonIsLookedForOnTheBusBeforeItIsWatched) {
+    LinuxBannerStatus status(scheduler, probes(), sink);
+    auto token = status.addReasonObserver([this] { ++told; });
+    // Found at once: watched, and never looked for again.
+    EXPECT_EQ(status.obstacle(100), BannerObstacle::none);
+    EXPECT_EQ(busChecks, 1);
+
+    // The same kind of daemon started with NO_AT_BRIDGE=1: missing at once.
+    const ProcessId self = ::getpid();  // a process that runs
+    names[self] = "notification-daemon";
+    EXPECT_EQ(status.immovableReason(self),
+              "notification-daemon is not on the accessibility bus, so its banners cannot be "
+              "moved");
+    EXPECT_EQ(busChecks, 2);
+    EXPECT_EQ(status.obstacle(self), BannerObstacle::notOnAccessibilityBus);
+    EXPECT_EQ(busChecks, 2);  // asked again, the answer is kept
+
+    // It comes late: looked for again after the grace, and then it is watched.
+    onBus.insert(self);
+    scheduler.advanceBy(LinuxBannerStatus::busGrace);
+    EXPECT_EQ(busChecks, 3);
+    scheduler.runDue();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(status.immovableReason(self), std::nullopt);
+    scheduler.advanceBy(LinuxBannerStatus::busRecheck * 10);
+    EXPECT_EQ(busChecks, 3);
+}
+
+}  // namespace
+}  // namespace quillmoor::linuxdesktop
