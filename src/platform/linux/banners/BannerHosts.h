@@ -21,7 +21,8 @@ namespace quillmoor::linuxdesktop {
 // The daemons draw each banner as a top-level window of its own and stack several of them
 // themselves; moving a host shifts its banners together and keeps the daemon's stacking.
 // The daemons move their windows without any accessibility event, so each refresh reads
-// every banner's position (BannerHostsCore says what a position means).
+// every banner's position (BannerHostsCore says what a position means; what each daemon does
+// with its banners: docs/daemons.md).
 //
 // Where the X server is at hand and the daemon is a GTK application (GTK moves a window it
 // is asked to move over AT-SPI exactly as the X server does), its banners are its

@@ -25,21 +25,21 @@ namespace quillmoor::linuxdesktop {
 // banners of different widths, and keeps the stack inside the screen's work area: where it is
 // taller, the end the daemon shows its newest banners at, its own corner's, stays in view.
 // Whatever a reading shows, the core plans the moves that put every banner in its place
-// again, with these rules for what the daemons do on their own:
+// again, with these rules for what the daemons do on their own (what each daemon does with
+// its banners: docs/daemons.md):
 // - A banner read neither where this code put it nor where it was before a move still being
-//   applied has been moved by the daemon: that is its new place. mate-notification-daemon
-//   moves every older banner when one comes or goes.
+//   applied has been moved by the daemon: that is its new place (a daemon may re-stack every
+//   older banner when one comes or goes).
 // - When the daemon changes a moved stack (a banner comes, goes or moves), the stack is
 //   placed again from its new union, keeping the edge (or centre) the engine aligns stacks
 //   to (setAlignment), so that the old offset never carries a grown stack off the screen.
 // - A new banner placed beside the moved stack rather than beside the daemon's own places
-//   was put relative to the windows as they are now (budgie-daemon opens each banner under
-//   the last one's window): its place in the daemon's stack is where it appeared less the
-//   offset.
+//   was put relative to the windows as they are now: its place in the daemon's stack is
+//   where it appeared less the offset.
 // - A host the engine moved before it ever showed a banner was placed for a guessed banner:
 //   its first banner stays where the daemon put it and the host reads as unmoved again, for
 //   the engine to place it once from what it shows.
-// - A window that covers (nearly) a whole screen is not a banner (Cinnamon draws every
+// - A window that covers (nearly) a whole screen is not a banner (a shell that draws every
 //   banner inside one full-screen window).
 // - A move may be applied a little later (a window manager); a banner read at its old place
 //   within moveSettleTime is still on its way. One read there after that did not move: it

@@ -6,8 +6,8 @@
 namespace quillmoor::linuxdesktop {
 
 namespace {
-// Measured on Debian's packages (see the notes on real desktops); the placement settings are
-// each daemon's own.
+// Measured on Debian's packages (what each daemon does with its banners: docs/daemons.md);
+// the placement settings are each daemon's own.
 constexpr std::array<KnownDaemon, 10> daemons = {{
     {"notification-daemon", DaemonBanners::movable, ""},
     {"xfce4-notifyd", DaemonBanners::movable,

@@ -23,21 +23,21 @@ namespace quillmoor::linuxdesktop {
 // root coordinates. The X server tells of every change at once, also of a daemon moving its
 // own windows, which the accessibility bus does not.
 //
-// Some daemons size a banner to its text only once it is mapped: notification-daemon maps
-// every banner 92 px high and resizes it a few milliseconds later, keeping its top edge. A
-// banner placed before that would be placed again, and one placed at the bottom of the screen
-// would reach past it meanwhile. So a new banner of a daemon expected to do that is not a
+// Some daemons size a banner to its text only once it is mapped, a few milliseconds later,
+// keeping its top edge (what each daemon does with its banners: docs/daemons.md). A banner
+// placed before that would be placed again, and one placed at the bottom of the screen would
+// reach past it meanwhile. So a new banner of a daemon expected to do that is not a
 // banner yet while it is being sized: until its owner resizes it, or until the caller says
 // the wait is over. Whether a daemon does it is learned from its last banner (each new banner
 // is fresh until the caller says its time is over); a daemon not seen yet is expected to, so
 // that its first banner lands in one move as well.
 //
-// The wait is only worth it where a banner's height decides where it goes. Placed along the
-// top of the screen, a banner keeps its place when its daemon resizes it keeping its top
-// edge, so while heights do not matter (setHeightsMatter) a new banner waits only until its
-// owner first moves or resizes it: notification-daemon maps a banner at the screen's origin
-// and puts it in its place a moment later. The resize then only teaches whether the daemon
-// does it.
+// The wait is only worth it where a banner's height decides where it goes. Placed in the
+// daemon's own row (along the top for most daemons), a banner keeps its place when its daemon
+// resizes it keeping its top edge, so while heights do not matter (setHeightsMatter) a new
+// banner waits only until its owner first moves or resizes it: a daemon may map a banner
+// elsewhere and put it in its place a moment later. The resize then only teaches whether the
+// daemon does it.
 class X11WindowTable {
   public:
     using WindowId = std::uint32_t;

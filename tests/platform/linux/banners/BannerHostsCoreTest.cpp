@@ -1,6 +1,6 @@
 // The rules for banners and hosts, from what was read of the daemons' windows: one table of
 // cases, each a run of readings and host moves with the moves the core plans after each.
-// The readings are what the daemons were seen to do (see the desktop notes).
+// The readings are what the daemons were seen to do (docs/daemons.md).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -127,7 +127,7 @@ const std::vector<Case> cases =
                 {{"b", {12, 94}}})}},
 
         // xfce4-notifyd stacks a new banner under the older ones: at a bottom placement the old
-        // offset would put it below the screen (1104,904).
+        // offset would put it below the screen.
         {"a stack growing downward at the bottom is placed again from its new union",
          {wide},
          {reads({window("a", 1040, 16, 384, 62)}), moves({4, 810}, {{"a", {1044, 826}}}),
@@ -136,9 +136,9 @@ const std::vector<Case> cases =
           reads({window("a", 1044, 740, 384, 62), window("b", 1104, 818, 324, 70)})},
          bottomRight},
 
-        // mate-notification-daemon moves every older banner when one comes: one older banner went
-        // 980,6 -> 12,805 -> 980,159 -> 12,958 (below the screen) before the stack was placed
-        // again. Placed from the new union at once, it never leaves the screen.
+        // mate-notification-daemon moves every older banner back to its own spot when one comes;
+        // the old offset would take one below the screen. Placed from the new union at once, it
+        // never leaves the screen.
         {"the daemon re-stacking at bottom left keeps the stack on the screen",
          {wide},
          {reads({window("a", 980, 6, 454, 83)}), moves({-968, 799}, {{"a", {12, 805}}}),
