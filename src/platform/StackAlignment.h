@@ -13,8 +13,8 @@ enum class Alignment { start, middle, end };
 // the stack landed.
 struct StackAlignment {
     Alignment horizontal = Alignment::end;
-    // None: the daemon's own height is kept (banners along the top of the screen), so a
-    // banner's height does not change where it goes.
+    // None: the daemon's own height is kept (banners in the row the daemon itself shows them
+    // in), so a banner's height does not change where it goes.
     std::optional<Alignment> vertical;
     friend bool operator==(const StackAlignment&, const StackAlignment&) = default;
 };

@@ -288,8 +288,8 @@ void BannerHostsCore::rememberStacks() {
 }
 
 void BannerHostsCore::replace(Host& h, const Rect& after) {
-    // The stack keeps the edges (or centre) the engine aligned the old one to; along the top
-    // it keeps the daemon's own height.
+    // The stack keeps the edges (or centre) the engine aligned the old one to; in the daemon's
+    // own row it keeps the daemon's own height.
     const Rect placed = shiftedBy(*h.stack, h.offset);
     const double x = aligned(alignment_.horizontal, placed.minX(), placed.maxX(), after.width());
     Point offset{std::round(x - after.minX()), h.offset.y};

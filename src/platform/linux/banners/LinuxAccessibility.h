@@ -68,7 +68,7 @@ class LinuxAccessibility final : public Accessibility {
     AXError setAttributeValue(const AXUIElement& element, std::string_view attribute,
                               const AXValue& value) override;
     // Each daemon's stacks keep this alignment as they change. Where banners keep their own
-    // height (along the top), a new banner whose daemon resizes it once shown is placed
+    // height (in the daemon's own row), a new banner whose daemon resizes it once shown is placed
     // without waiting for that resize; elsewhere its height decides where it goes, so it is
     // not shown to the engine before it, and is placed once.
     void setStackAlignment(const StackAlignment& alignment) override;

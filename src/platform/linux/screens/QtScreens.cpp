@@ -9,8 +9,8 @@ namespace quillmoor::linuxdesktop {
 
 namespace {
 // Qt reports a monitor's origin in device pixels and its size in device-independent pixels
-// (the size divided by the scale factor); AT-SPI reports device pixels throughout. Scaling
-// sizes and offsets from the origin back gives the root-window rects.
+// (the size divided by the scale factor); the X server reports device pixels throughout.
+// Scaling sizes and offsets from the origin back gives the root-window rects.
 Rect toDevicePixels(const QRect& rect, QPoint origin, double ratio) {
     return Rect::make(origin.x() + std::round((rect.x() - origin.x()) * ratio),
                       origin.y() + std::round((rect.y() - origin.y()) * ratio),

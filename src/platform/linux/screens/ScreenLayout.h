@@ -10,8 +10,9 @@
 namespace quillmoor::linuxdesktop {
 
 // One monitor as the X server lays it out: rects in root-window coordinates (origin at the
-// top-left corner of the root window, y down, device pixels), the space that AT-SPI reports
-// window positions in.
+// top-left corner of the root window, y down, device pixels), the space the X server reports
+// window positions in (and AT-SPI too, for a daemon drawn at scale 1: GTK at GDK_SCALE=2 reports
+// its own, halved, pixels).
 struct RootScreen {
     std::string name;  // the monitor's name, for people and for host keys
     Rect geometry;
@@ -22,7 +23,7 @@ struct RootScreen {
 
 // The display list in the platform's order (the primary monitor first) and the conversions
 // between the three coordinate spaces in play:
-// - root: the X root window, as AT-SPI reports positions;
+// - root: the X root window, as the X server reports positions;
 // - top-left: the engine's accessibility space, origin at the top-left corner of the first
 //   screen, y down;
 // - screen space: the engine's display-list space, origin at the bottom-left corner of the

@@ -40,8 +40,8 @@ constexpr std::chrono::microseconds settleQuiet{500};
 constexpr std::chrono::milliseconds settleLimit{4};
 // One look takes in events for at most this long; the rest waits for the next.
 constexpr std::chrono::milliseconds takeInLimit{4};
-// How long a new banner waits for its daemon to size it (X11WindowTable): notification-daemon
-// resizes its banners 2-5 ms after mapping them...
+// How long a new banner waits for its daemon to size it (X11WindowTable): a daemon that sizes
+// its banners after mapping them does so within a few ms (docs/daemons.md)...
 constexpr std::chrono::milliseconds sizingLimit{6};
 // ...and how long after its map a resize is its sizing all the same, which teaches that the
 // daemon's next banner should wait for it: on a busy machine it comes late now and then.
