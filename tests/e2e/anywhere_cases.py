@@ -10,7 +10,7 @@ import re
 import subprocess
 
 from desktop_session import Daemon, Quillmoor, TrayHost, check, post, union, wait_until
-from placement_math import PLACEMENTS, label
+from placement_math import PLACEMENTS, inside, label
 from placement_checks import lands, say, shown
 from window_cases import x_banner_frames
 
@@ -76,6 +76,20 @@ class DevicePixels:
         return x_banner_frames(self.pid)
 
 
+def at_own_corner(frames, natural, own):
+    """Whether the banners stand as one stack at the daemon's own corner, where it showed
+    `natural`: their union shares the corner's two edges with that of `natural`."""
+    if not frames:
+        return False
+    whole, was = union(frames), union(natural)
+    _, column, row = PLACEMENTS[own]
+    x = {"left": lambda r: r[0], "center": lambda r: r[0] + r[2] / 2,
+         "right": lambda r: r[0] + r[2]}[column]
+    y = {"top": lambda r: r[1], "middle": lambda r: r[1] + r[3] / 2,
+         "bottom": lambda r: r[1] + r[3]}[row]
+    return abs(x(whole) - x(was)) <= 1 and abs(y(whole) - y(was)) <= 1
+
+
 def own_title(app, placement):
     _, entries = app.menu_layout()
     titles = [str(p.get("label", "")) for _, p in entries]
@@ -127,9 +141,25 @@ def every_placement(case):
         far = "topLeft" if own != "topLeft" else "bottomRight"
         app.choose(label(far))
         lands(daemon, natural, far, visible, own, scale)
+        # A banner shown while Quillmoor runs joins the stack there, whatever scale the daemon
+        # tells the accessibility bus of its windows in.
+        post("Later", "shown while Quillmoor runs")
+        edge = visible[0] + 12 * scale if far == "topLeft" else visible[0] + visible[2] - 12 * scale
+
+        def joined():
+            frames = daemon.frames()
+            edges = [f[0] if far == "topLeft" else f[0] + f[2] for f in frames]
+            return (len(frames) == 3 and all(inside(f, visible) for f in frames)
+                    and all(abs(e - edge) <= 1 for e in edges) and frames)
+
+        check(wait_until(joined, 10), f"the later banner broke the stack: {daemon.frames()}")
+        say(f"  a banner shown meanwhile joined the stack at {far}: {union(daemon.frames())}")
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
-        check(wait_until(lambda: daemon.frames() == natural),
-              f"SIGTERM left the banners at {daemon.frames()}")
+        # mate-notification-daemon re-stacked its banners for the later one: they are back
+        # where the daemon has them when they stand at its corner again.
+        check(wait_until(lambda: at_own_corner(daemon.frames(), natural, own)),
+              f"SIGTERM left the banners at {daemon.frames()}, away from the daemon's corner "
+              f"{union(natural)}")
         say("  SIGTERM: back where the daemon put them")
         if at_bottom:
             welcome_at_top_centre(app_binary=binary, tray=tray, daemon=daemon, visible=visible,
@@ -141,11 +171,12 @@ def every_placement(case):
 def welcome_at_top_centre(app_binary, tray, daemon, visible, scale):
     """A first run, its welcome banner shown by the daemon at its bottom corner: the welcome
     and the daemon's other banners stand at top centre, the fresh placement, at the top."""
+    shown = len(daemon.frames())
     app = Quillmoor(app_binary, tray, fresh=True)
 
     def at_top_centre():
         frames = daemon.frames()
-        if len(frames) != 3:
+        if len(frames) != shown + 1:
             return False
         whole = union(frames)
         middles = [f[0] + f[2] / 2 for f in frames]

@@ -33,6 +33,14 @@ double distance(const Rect& a, const Rect& b) {
            std::abs(a.width() - b.width()) + std::abs(a.height() - b.height());
 }
 
+// A frame the accessibility bus told of, in the X server's pixels: GTK drawn at GDK_SCALE=N
+// tells the bus its own pixels, N times fewer.
+Rect inDevicePixels(const Rect& r, int scale) {
+    return Rect::make(r.minX() * scale, r.minY() * scale, r.width() * scale, r.height() * scale);
+}
+// The scales a desktop draws at.
+constexpr int maxAtspiScale = 3;
+
 double sizeDistance(const Rect& a, const Rect& b) {
     return std::abs(a.width() - b.width()) + std::abs(a.height() - b.height());
 }
@@ -93,11 +101,12 @@ void BannerHosts::matchAtspiWindows() {
             }
             const Rect frame{banner->current, banner->size};
             const AtspiWindow* best = nullptr;
+            double bestDistance = 0;
             for (const AtspiWindow& window : *read) {
-                if (distance(window.frame, frame) <= sameWindowTolerance &&
-                    (best == nullptr ||
-                     distance(window.frame, frame) < distance(best->frame, frame))) {
+                const double d = distance(inDevicePixels(window.frame, atspiScale_), frame);
+                if (d <= sameWindowTolerance && (best == nullptr || d < bestDistance)) {
                     best = &window;
+                    bestDistance = d;
                 }
             }
             if (best != nullptr) {
@@ -388,14 +397,20 @@ void BannerHosts::verifyShownWindows() {
         }
         std::optional<std::string> best;
         double bestDistance = 0;
+        int bestScale = 1;
         for (const auto& shown : x11_->bannersOf(pid_)) {
-            if (sizeDistance(shown.frame, frame.value) <= sameWindowTolerance &&
-                (!best || distance(shown.frame, frame.value) < bestDistance)) {
-                best = x11Key(shown.id);
-                bestDistance = distance(shown.frame, frame.value);
+            for (int scale = 1; scale <= maxAtspiScale; ++scale) {
+                const Rect seen = inDevicePixels(frame.value, scale);
+                if (sizeDistance(shown.frame, seen) <= sameWindowTolerance &&
+                    (!best || distance(shown.frame, seen) < bestDistance)) {
+                    best = x11Key(shown.id);
+                    bestDistance = distance(shown.frame, seen);
+                    bestScale = scale;
+                }
             }
         }
         if (best) {
+            atspiScale_ = bestScale;
             if (core_.banner(*best) != nullptr) {
                 windows_.insert_or_assign(*best, window);
             }

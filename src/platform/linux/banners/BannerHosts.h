@@ -139,6 +139,9 @@ class BannerHosts {
     BannerHostsCore::Clock::time_point pausedAskedAt_;
     bool paused_ = false;
     int verified_ = 0;  // banner windows found among the X server's
+    // How many of the X server's pixels make one of the daemon's on the accessibility bus (its
+    // GDK_SCALE), as its banner windows showed.
+    int atspiScale_ = 1;
     BannerHostsCore core_;
     std::map<std::string, AtspiRef> windows_;  // banner key -> its window, where known
     std::map<std::string, bool> windowKinds_;  // window key -> whether it is a banner window
