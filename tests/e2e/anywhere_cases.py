@@ -10,9 +10,8 @@ import re
 import subprocess
 
 from desktop_session import Daemon, Quillmoor, TrayHost, check, post, union, wait_until
-from placement_math import PLACEMENTS, inside, label
+from placement_math import PLACEMENTS, at_own_corner, inside, label
 from placement_checks import lands, say, shown
-from window_cases import x_banner_frames
 
 # How each daemon is set to show banners at a bottom corner, and which corner that is.
 BOTTOM_CORNERS = {
@@ -64,32 +63,6 @@ def monitor_of(frame, screens):
     raise AssertionError(f"{frame} is on no monitor of {screens}")
 
 
-class DevicePixels:
-    """The daemon's banners as the X server has them, in device pixels: a GTK daemon drawn at
-    GDK_SCALE=2 tells the accessibility bus its own, halved, pixels."""
-
-    def __init__(self, daemon):
-        self.name = daemon.name
-        self.pid = daemon.pid
-
-    def frames(self):
-        return x_banner_frames(self.pid)
-
-
-def at_own_corner(frames, natural, own):
-    """Whether the banners stand as one stack at the daemon's own corner, where it showed
-    `natural`: their union shares the corner's two edges with that of `natural`."""
-    if not frames:
-        return False
-    whole, was = union(frames), union(natural)
-    _, column, row = PLACEMENTS[own]
-    x = {"left": lambda r: r[0], "center": lambda r: r[0] + r[2] / 2,
-         "right": lambda r: r[0] + r[2]}[column]
-    y = {"top": lambda r: r[1], "middle": lambda r: r[1] + r[3] / 2,
-         "bottom": lambda r: r[1] + r[3]}[row]
-    return abs(x(whole) - x(was)) <= 1 and abs(y(whole) - y(was)) <= 1
-
-
 def own_title(app, placement):
     _, entries = app.menu_layout()
     titles = [str(p.get("label", "")) for _, p in entries]
@@ -107,7 +80,9 @@ def every_placement(case):
         if gdk_scale:
             os.environ["GDK_SCALE"] = gdk_scale
         tray = TrayHost()
-        daemon = DevicePixels(Daemon(name).start())
+        # Frames are the X server's, in device pixels: a GTK daemon at GDK_SCALE=2 tells the
+        # accessibility bus its own, halved, pixels.
+        daemon = Daemon(name).start()
         post("Short", "one line")
         check(wait_until(lambda: len(daemon.frames()) == 1, 10), "the first banner did not show")
         post("A banner with a longer title than the first",
@@ -202,7 +177,7 @@ def case_tall_stack(name, binary):
 
     screen = (0, 0, 1440, 900)
     tray = TrayHost()
-    daemon = DevicePixels(Daemon(name).start())
+    daemon = Daemon(name).start()
     watch = Watch(daemon.pid)
     app = Quillmoor(binary, tray, placement="bottomLeft")
     check(app.wait_for_status(f"Watching {name}"), f"status {app.status()!r}")

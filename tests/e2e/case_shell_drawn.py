@@ -13,7 +13,7 @@ from gi.repository import Atspi
 
 from desktop_session import Daemon, Quillmoor, TrayHost, check, post, wait_until
 
-STATUS = ("cinnamon draws its banners inside its shell, so they cannot be moved; "
+STATUS = ("Cinnamon draws its banners inside the desktop shell, so they cannot be moved; "
           "place its banners with bottom-notifications in org.cinnamon.desktop.notifications")
 SCREEN = (0, 0, 1440, 900)
 # What Quillmoor may do while nothing changes: a few records and a little CPU time, not a

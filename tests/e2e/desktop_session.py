@@ -11,16 +11,26 @@ import time
 
 import dbus
 import pyatspi
+import Xlib.error
 from gi.repository import Atspi, GLib
+from Xlib import X, display
+from Xlib.ext import res
 
-from placement_math import titled
+from placement_math import titled, union  # noqa: F401 (union: for the cases)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NOTIFICATIONS = "org.freedesktop.Notifications"
 DBUSMENU = "com.canonical.dbusmenu"
 
 # Daemons that show one banner at a time and queue the rest.
-ONE_AT_A_TIME = {"notification-daemon", "gnome-flashback"}
+ONE_AT_A_TIME = {"notification-daemon", "unbridged-notification-daemon", "gnome-flashback"}
+# Daemons that draw their whole stack into one window of their own, grown as banners come.
+ONE_WINDOW = {"dunst", "lxqt-notificationd", "renamed-lxqt-notificationd"}
+# Where a daemon shows banners out of the box, where not at top right.
+OWN_PLACEMENT = {"lxqt-notificationd": "bottomRight", "renamed-lxqt-notificationd": "bottomRight"}
+# The process name Quillmoor names a daemon of the cases by, where it is not the case's name.
+SHOWN_AS = {"renamed-lxqt-notificationd": "qt-notifier",
+            "unbridged-notification-daemon": "notification-daemon"}
 
 _started = []
 
@@ -152,53 +162,38 @@ def showing_windows(pid):
     return windows
 
 
-def banner_frames(pid):
-    """The daemon's showing windows with a size, as (x, y, width, height), top to bottom."""
-    frames = []
-    for window in showing_windows(pid):
-        try:
-            e = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        except Exception:  # a window that went away meanwhile
-            continue
-        if e.width > 1 and e.height > 1:
-            frames.append((e.x, e.y, e.width, e.height))
-    return sorted(frames, key=lambda f: (f[1], f[0]))
-
-
 def x_windows(pid):
-    """The daemon's mapped override-redirect windows as the X server has them, by window id:
-    (x, y, width, height). Asks the X server only, so it works while the daemon is
-    stopped."""
-    listing = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True,
-                             text=True, check=True).stdout
-    windows = {}
-    for line in listing.splitlines():
-        fields = line.split()
-        if not fields or not fields[0].startswith("0x"):
-            continue
-        window = fields[0]
-        owner = subprocess.run(["xprop", "-id", window, "_NET_WM_PID"], capture_output=True,
-                               text=True).stdout
-        if not owner.strip().endswith(f"= {pid}"):
-            continue
-        info = subprocess.run(["xwininfo", "-id", window], capture_output=True,
-                              text=True).stdout
-        values = dict(part.strip().split(":", 1) for part in info.splitlines() if ":" in part)
-        if (values.get("Map State", "").strip() != "IsViewable"
-                or values.get("Override Redirect State", "").strip() != "yes"):
-            continue
-        windows[window] = tuple(int(values[k]) for k in
-                                ("Absolute upper-left X", "Absolute upper-left Y", "Width",
-                                 "Height"))
-    return windows
+    """The mapped override-redirect windows the X server says process `pid` made (the
+    X-Resource extension: dunst sets no _NET_WM_PID), by window id ("0x..."): (x, y, width,
+    height) in device pixels. Asks the X server only, so it works while the daemon is
+    stopped, whatever the daemon shows the accessibility bus."""
+    connection = display.Display()
+    try:
+        windows = {}
+        for window in connection.screen().root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state != X.IsViewable or not attributes.override_redirect:
+                    continue
+                ids = connection.res_query_client_ids(
+                    [{"client": window.id, "mask": res.LocalClientPIDMask}])
+                owners = [v.value[0] for v in ids.ids if v.value]
+                if pid not in owners:
+                    continue
+                g = window.get_geometry()
+                windows[hex(window.id)] = (g.x, g.y, g.width, g.height)
+            except Xlib.error.XError:  # a window that went away meanwhile
+                continue
+        return windows
+    finally:
+        connection.close()
 
 
-def union(frames):
-    x0 = min(f[0] for f in frames)
-    y0 = min(f[1] for f in frames)
-    x1 = max(f[0] + f[2] for f in frames)
-    y1 = max(f[1] + f[3] for f in frames)
-    return (x0, y0, x1 - x0, y1 - y0)
+def banner_frames(pid):
+    """The daemon's banner windows as the X server has them, top to bottom: those of at
+    least a banner's size (32x16), as Quillmoor takes them."""
+    frames = [f for f in x_windows(pid).values() if f[2] >= 32 and f[3] >= 16]
+    return sorted(frames, key=lambda f: (f[1], f[0]))
 
 
 class TrayHost:

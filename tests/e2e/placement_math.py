@@ -70,6 +70,28 @@ def flush(frames, natural, placement, own="topRight"):
     return max(edges) - min(edges) <= 1
 
 
+def at_own_corner(frames, natural, own):
+    """Whether the banners stand as one stack at the daemon's own corner, where it showed
+    `natural`: their union shares the corner's two edges with that of `natural`."""
+    if not frames:
+        return False
+    whole, was = union(frames), union(natural)
+    _, column, row = PLACEMENTS[own]
+    x = {"left": lambda r: r[0], "center": lambda r: r[0] + r[2] / 2,
+         "right": lambda r: r[0] + r[2]}[column]
+    y = {"top": lambda r: r[1], "middle": lambda r: r[1] + r[3] / 2,
+         "bottom": lambda r: r[1] + r[3]}[row]
+    return abs(x(whole) - x(was)) <= 1 and abs(y(whole) - y(was)) <= 1
+
+
+def union(frames):
+    x0 = min(f[0] for f in frames)
+    y0 = min(f[1] for f in frames)
+    x1 = max(f[0] + f[2] for f in frames)
+    y1 = max(f[1] + f[3] for f in frames)
+    return (x0, y0, x1 - x0, y1 - y0)
+
+
 def near(point, expected, tolerance=1.0):
     # The engine rounds the host window's origin, so a centred banner may sit half a pixel
     # either way.

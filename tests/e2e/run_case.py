@@ -11,12 +11,12 @@ import sys
 import time
 import traceback
 
-from case_refused import case_refused
 from case_shell_drawn import case_shell_drawn
-from desktop_session import (ONE_AT_A_TIME, CaseFailure, Daemon, Quillmoor, TrayHost, check,
+from desktop_session import (ONE_AT_A_TIME, ONE_WINDOW, OWN_PLACEMENT, SHOWN_AS, CaseFailure, Daemon, Quillmoor, TrayHost, check,
                              end_all, post, union, wait_until)
 from placement_checks import lands, shown
-from placement_math import PLACEMENTS, flush, inside, label, landing, near, overlap
+from placement_math import (PLACEMENTS, at_own_corner, flush, inside, label, landing, near,
+                            overlap)
 import anywhere_cases
 import desktop_cases
 import instance_cases
@@ -31,7 +31,7 @@ NOT_RUNNING = "No notification daemon is running"
 
 
 def watching(name):
-    return f"Watching {name}"
+    return f"Watching {SHOWN_AS.get(name, name)}"
 
 
 # budgie-daemon shows three at most.
@@ -43,30 +43,31 @@ def say(text):
 
 
 def case_placements(name, binary, visible=SCREEN):
-    """Each placement through the menu, top right leaving the banner alone, and SIGTERM
-    putting it back."""
+    """Each placement through the menu, the daemon's own (top right, for most) leaving the
+    banner alone, and SIGTERM putting it back."""
+    own = OWN_PLACEMENT.get(name, "topRight")
     tray = TrayHost()
     daemon = Daemon(name).start()
     post("Placements", "where does this banner go?")
     natural = shown(daemon, 1)
-    app = Quillmoor(binary, tray, placement="topRight")
+    app = Quillmoor(binary, tray, placement=own)
     check(app.wait_for_status(watching(name)), f"status {app.status()!r}")
-    # Quillmoor has looked at the banner once it has told what the banner is: any move at top
-    # right would have come with that look.
+    # Quillmoor has looked at the banner once it has told what the banner is: any move at the
+    # daemon's own placement would have come with that look.
     check(wait_until(lambda: "is now banner" in app.log(), 10),
           f"Quillmoor never looked at the banner:\n{app.log()}")
-    check(daemon.frames() == natural, f"top right moved the banner: {daemon.frames()}")
-    check("moved window" not in app.log(), "top right logged a move")
-    say(f"  topRight: left alone at {natural[0][:2]}")
+    check(daemon.frames() == natural, f"{own} moved the banner: {daemon.frames()}")
+    check("moved window" not in app.log(), f"{own} logged a move")
+    say(f"  {own}: left alone at {natural[0][:2]}")
     for placement in PLACEMENTS:
-        if placement != "topRight":
+        if placement != own:
             app.choose(label(placement))
-            lands(daemon, natural, placement, visible)
-    app.choose(label("topRight"))
+            lands(daemon, natural, placement, visible, own)
+    app.choose(label(own))
     check(wait_until(lambda: daemon.frames() == natural),
-          f"top right did not put it back: {daemon.frames()}, not {natural}")
+          f"{own} did not put it back: {daemon.frames()}, not {natural}")
     app.choose(label("bottomLeft"))
-    lands(daemon, natural, "bottomLeft", visible)
+    lands(daemon, natural, "bottomLeft", visible, own)
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
     check(wait_until(lambda: daemon.frames() == natural),
           f"SIGTERM left the banner at {daemon.frames()}")
@@ -95,31 +96,41 @@ def case_stack(name, binary):
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
         return
     stacked = min(3, SHOWN_AT_MOST.get(name, 4) - 1)
+    windows = 1 if name in ONE_WINDOW else stacked
     for i in range(stacked):
         post(f"Stacked {i + 1}", "one of several banners at once " + "and some more text " * i)
-    natural = shown(daemon, stacked)
+        # One at a time, so that a daemon drawing them into one window is done with each.
+        check(wait_until(lambda: len(daemon.frames()) == min(i + 1, windows), 10),
+              f"banner {i + 1} did not show: {daemon.frames()}")
+    natural = shown(daemon, windows)
+    own = OWN_PLACEMENT.get(name, "topRight")
     app = Quillmoor(binary, tray, placement="bottomCenter")
-    lands(daemon, natural, "bottomCenter", SCREEN)
+    lands(daemon, natural, "bottomCenter", SCREEN, own)
     for placement in PLACEMENTS:
         app.choose(label(placement))
-        lands(daemon, natural, placement, SCREEN)
+        lands(daemon, natural, placement, SCREEN, own)
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
     check(wait_until(lambda: daemon.frames() == natural),
           f"SIGTERM left the stack at {daemon.frames()}")
     say("  SIGTERM: the stack is back where the daemon put it")
 
-    # A banner joining a moved stack.
-    app = Quillmoor(binary, tray, placement="bottomRight")
-    lands(daemon, natural, "bottomRight", SCREEN)
+    # A banner joining a moved stack, at a bottom corner that is not the daemon's own.
+    corner = "bottomRight" if own != "bottomRight" else "bottomLeft"
+    app = Quillmoor(binary, tray, placement=corner)
+    lands(daemon, natural, corner, SCREEN, own)
     post("Stacked", "joins the stack")
 
     def joined():
         frames = daemon.frames()
         whole = union(frames) if frames else (0, 0, 0, 0)
-        return (len(frames) == stacked + 1 and all(inside(f, SCREEN) for f in frames)
+        edge = whole[0] + whole[2] if corner == "bottomRight" else whole[0]
+        # In the daemon's own row the stack keeps the daemon's distance from the edge.
+        bottom = union(natural)[1] + union(natural)[3] if own.startswith("bottom") else SCREEN[3] - 12
+        return (len(frames) == (1 if name in ONE_WINDOW else stacked + 1)
+                and all(inside(f, SCREEN) for f in frames)
                 and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
-                and near((whole[0] + whole[2], whole[1] + whole[3]),
-                         (SCREEN[2] - 12, SCREEN[3] - 12)))
+                and near((edge, whole[1] + whole[3]),
+                         (SCREEN[2] - 12 if corner == "bottomRight" else 12, bottom)))
 
     check(wait_until(joined), f"the new banner broke the stack: {daemon.frames()}")
     say(f"  one more banner joined: union {union(daemon.frames())}")
@@ -141,7 +152,8 @@ def case_restart(name, binary):
     check(app.wait_for_status(watching(name)), f"status {app.status()!r} after the restart")
     post("After", "the daemon came back")
     check(wait_until(lambda: len(second.frames()) == 1, 10), "the new daemon showed nothing")
-    check(wait_until(lambda: f"attached to {name} pid {second.pid}" in app.log()),
+    check(wait_until(lambda: f"attached to {SHOWN_AS.get(name, name)} pid {second.pid}"
+                     in app.log()),
           "no attach to the new daemon in the log")
 
     # Where the new daemon put its banner is not known beforehand, and notification-daemon
@@ -204,7 +216,7 @@ def case_stopped(name, binary):
     post("Before the stop", "moved at once", 3000 if name in ONE_AT_A_TIME else 60000)
     natural = shown(daemon, 1)
     app = Quillmoor(binary, tray, placement="bottomCenter")
-    lands(daemon, natural, "bottomCenter", SCREEN)
+    lands(daemon, natural, "bottomCenter", SCREEN, OWN_PLACEMENT.get(name, "topRight"))
     daemon.pause()
     post("During the stop", "shown when the daemon goes on")
     # Quillmoor's own menu answers over the bus while the daemon does not.
@@ -214,7 +226,7 @@ def case_stopped(name, binary):
         app.choose(label("center"))  # answered, as every call here, before the next
     say("  daemon stopped: the menu answers and takes a new placement")
     daemon.resume()
-    expected = 1 if name in ONE_AT_A_TIME else 2
+    expected = 1 if name in ONE_AT_A_TIME or name in ONE_WINDOW else 2
     frames = shown(daemon, expected, 10.0)
 
     def centred():
@@ -229,16 +241,15 @@ def case_stopped(name, binary):
     centred_frames = daemon.frames()
     say(f"  daemon continued: banners centred at {union(centred_frames)}")
 
-    # Back at the daemon's own places: the same stack, its top right corner where the daemon
-    # put its first banner.
-    corner = (natural[0][0] + natural[0][2], natural[0][1])
+    # Back at the daemon's own places: the same stack, at the corner where the daemon put its
+    # first banner.
+    own = OWN_PLACEMENT.get(name, "topRight")
 
     def at_own_places(frames):
         frames = sorted(frames, key=lambda f: (f[1], f[0]))
-        whole = union(frames) if frames else (0, 0, 0, 0)
         # The daemon's own alignment again: flush right.
         return (flush(frames, centred_frames, "topRight", own=None)
-                and near((whole[0] + whole[2], whole[1]), corner))
+                and at_own_corner(frames, natural, own))
 
     daemon.pause()
     started = time.monotonic()
@@ -248,7 +259,7 @@ def case_stopped(name, binary):
     windows = sorted(daemon.x_windows().values(), key=lambda f: (f[1], f[0]))
     check(at_own_places(windows),
           f"with the daemon stopped its windows stayed at {windows}, not back from "
-          f"{centred_frames} to the corner {corner}")
+          f"{centred_frames} to the daemon's corner, where it showed {natural}")
     say(f"  its windows are back at once: {windows}")
     daemon.resume()
     check(wait_until(lambda: daemon.frames() == windows),
@@ -267,7 +278,6 @@ CASES = {
     **robustness_cases.CASES,
     "tray_icons": case_tray_icons,
     **STATUS_CASES,
-    "refused": case_refused,
     "shell_drawn": case_shell_drawn,
     **desktop_cases.CASES,
     **window_cases.CASES,

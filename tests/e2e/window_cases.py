@@ -7,7 +7,8 @@ import subprocess
 import dbus
 from Xlib import X, display
 
-from desktop_session import Daemon, Quillmoor, TrayHost, check, post, union, wait_until
+from desktop_session import (Daemon, Quillmoor, TrayHost, banner_frames, check, post, union,
+                             wait_until)
 from placement_math import inside, near, overlap
 
 SCREEN = (0, 0, 1440, 900)
@@ -27,31 +28,6 @@ def one_stack_at_bottom_left(frames):
             and whole[2] == max(f[2] for f in frames)
             and all(inside(f, SCREEN) for f in frames)
             and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:]))
-
-
-def x_banner_frames(pid):
-    """The mapped override-redirect windows of process `pid` (by _NET_WM_PID, which the
-    daemon sets) as the X server has them, top to bottom: cheap enough to read a hundred
-    banners often on a busy machine, where reading them over the accessibility bus is not."""
-    connection = display.Display()
-    try:
-        owner = connection.intern_atom("_NET_WM_PID")
-        frames = []
-        for window in connection.screen().root.query_tree().children:
-            try:
-                attributes = window.get_attributes()
-                if attributes.map_state != X.IsViewable or not attributes.override_redirect:
-                    continue
-                claimed = window.get_full_property(owner, X.AnyPropertyType)
-                if not claimed or claimed.value[0] != pid:
-                    continue
-                g = window.get_geometry()
-                frames.append((g.x, g.y, g.width, g.height))
-            except Exception:  # a window that went away meanwhile
-                continue
-        return sorted(frames, key=lambda f: (f[1], f[0]))
-    finally:
-        connection.close()
 
 
 def centred_apart(frames, screen):
@@ -161,16 +137,16 @@ def case_flood(name, binary):
     for i in range(100):
         notifications.Notify("flood", 0, "", f"Flood {i + 1}", "one of a hundred", [], {},
                              60000, timeout=10)
-        check(wait_until(lambda: len(x_banner_frames(daemon.pid)) > i, 10, step=0.005),
+        check(wait_until(lambda: len(banner_frames(daemon.pid)) > i, 10, step=0.005),
               f"banner {i + 1} of the flood was not shown")
 
     def all_placed():
-        frames = x_banner_frames(daemon.pid)
+        frames = banner_frames(daemon.pid)
         # Left behind, a banner would take the union off the centre, to the daemon's corner.
         return len(frames) == 100 and centred_apart(frames, screen) and frames
 
     frames = wait_until(all_placed, 60, step=0.1)
-    shown = x_banner_frames(daemon.pid)
+    shown = banner_frames(daemon.pid)
     check(frames, f"not every one of {len(shown)} banners was placed: "
           f"union {shown and union(shown)}, {shown}")
     say(f"  {len(frames)} banners shown, every one placed: union {union(frames)}")

@@ -11,13 +11,10 @@ std::filesystem::path runningExecutable() {
     return XdgAutostart::programToStart(path.isEmpty() ? std::string("quillmoor")
                                                        : path.toStdString());
 }
-LinuxBannerStatus::Probes statusProbes(AtspiClient& client) {
+LinuxBannerStatus::Probes statusProbes() {
     LinuxBannerStatus::Probes probes;
     probes.qtPlatform = QGuiApplication::platformName().toStdString();
     probes.waylandSession = inWaylandSession();
-    probes.onAccessibilityBus = [&client](ProcessId pid) {
-        return static_cast<bool>(client.applicationForProcess(pid));
-    };
     return probes;
 }
 }  // namespace
@@ -39,8 +36,7 @@ LinuxDesktop::LinuxDesktop(Options options)
       notifications_(std::make_unique<DBusNotificationCenter>()),
       bundle_(std::make_unique<LinuxBundle>(std::move(options.info))),
       folders_(std::make_unique<XdgUserFolders>()),
-      bannerStatus_(
-          std::make_unique<LinuxBannerStatus>(*scheduler_, statusProbes(*client_), diagnostics_)),
+      bannerStatus_(std::make_unique<LinuxBannerStatus>(*scheduler_, statusProbes(), diagnostics_)),
       desktop_{*accessibility_, *workspace_, *screens_, *settings_,  *loginItems_, *notifications_,
                *systemLog_,     *bundle_,    *folders_, *scheduler_, *scheduler_,  *bannerStatus_} {
     setDiagnostics(nullptr);

@@ -313,13 +313,6 @@ CallResult<std::string> AtspiClient::accessibleId(AtspiAccessible* accessible, P
     });
 }
 
-CallResult<std::string> AtspiClient::toolkitName(AtspiAccessible* application, ProcessId pid) {
-    return guarded(application, pid, std::string(), [&](GErrorSlot& error) {
-        return Answer<std::string>{
-            takeString(atspi_accessible_get_toolkit_name(application, error.out())), false};
-    });
-}
-
 CallResult<Rect> AtspiClient::extents(AtspiAccessible* accessible, ProcessId pid) {
     return guarded(accessible, pid, Rect(), [&](GErrorSlot& error) {
         GObjectRef<AtspiComponent> component =

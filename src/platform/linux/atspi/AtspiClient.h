@@ -79,8 +79,6 @@ class AtspiClient {
     CallResult<std::string> name(AtspiAccessible* accessible, ProcessId pid);
     CallResult<std::string> description(AtspiAccessible* accessible, ProcessId pid);
     CallResult<std::string> accessibleId(AtspiAccessible* accessible, ProcessId pid);
-    // The toolkit of an application ("gtk", "Qt", ...).
-    CallResult<std::string> toolkitName(AtspiAccessible* application, ProcessId pid);
     // Screen (root-window) coordinates.
     CallResult<Rect> extents(AtspiAccessible* accessible, ProcessId pid);
     // ok and false: the daemon answered that the window cannot be moved (Qt does so).

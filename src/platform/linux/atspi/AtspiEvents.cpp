@@ -43,19 +43,16 @@ AtspiEvents::~AtspiEvents() {
 
 bool AtspiEvents::start() {
     if (listener_ != nullptr) {
-        return !registered_.empty();
+        return true;
     }
     listener_ = atspi_event_listener_new(&AtspiEvents::onEvent, this, nullptr);
     if (listener_ == nullptr) {
         return false;
     }
-    for (const char* type : windowEventTypes) {
-        (void)listenTo(type);
-    }
-    const bool detailed = detailed_;
-    detailed_ = false;
-    setDetailed(detailed);
-    return !registered_.empty();
+    const Interest interest = interest_;
+    interest_ = Interest::none;
+    setInterest(interest);
+    return true;
 }
 
 bool AtspiEvents::listenTo(const char* type) {
@@ -67,22 +64,33 @@ bool AtspiEvents::listenTo(const char* type) {
     return true;
 }
 
-void AtspiEvents::setDetailed(bool detailed) {
-    if (listener_ == nullptr || detailed == detailed_) {
-        detailed_ = detailed;  // applied by start()
+void AtspiEvents::stopListeningTo(const char* type) {
+    if (const auto it = std::find(registered_.begin(), registered_.end(), type);
+        it != registered_.end()) {
+        GErrorSlot error;
+        atspi_event_listener_deregister(listener_, type, error.out());
+        registered_.erase(it);
+    }
+}
+
+void AtspiEvents::setInterest(Interest interest) {
+    if (listener_ == nullptr || interest == interest_) {
+        interest_ = interest;  // applied by start()
         return;
     }
-    detailed_ = detailed;
-    for (const char* type : detailEventTypes) {
-        if (detailed) {
-            (void)listenTo(type);
-        } else if (const auto it = std::find(registered_.begin(), registered_.end(), type);
-                   it != registered_.end()) {
-            GErrorSlot error;
-            atspi_event_listener_deregister(listener_, type, error.out());
-            registered_.erase(it);
+    const bool windows = interest != Interest::none;
+    const bool detailed = interest == Interest::detailed;
+    if (windows != (interest_ != Interest::none)) {
+        for (const char* type : windowEventTypes) {
+            windows ? (void)listenTo(type) : stopListeningTo(type);
         }
     }
+    if (detailed != (interest_ == Interest::detailed)) {
+        for (const char* type : detailEventTypes) {
+            detailed ? (void)listenTo(type) : stopListeningTo(type);
+        }
+    }
+    interest_ = interest;
 }
 
 void AtspiEvents::onEvent(AtspiEvent* event, void* self) {

@@ -41,23 +41,32 @@ class AtspiEvents {
     AtspiEvents(const AtspiEvents&) = delete;
     AtspiEvents& operator=(const AtspiEvents&) = delete;
 
-    // Registers the listeners once libatspi is connected; true when they are.
+    // What is listened to. An application sends only the events some client listens to, and
+    // a GTK daemon sends over a hundred a banner while windows are listened to: only what is
+    // needed is.
+    enum class Interest {
+        none,
+        windows,   // windows shown and closed
+        detailed,  // besides, every element's changes of size, visibility and children
+    };
+
+    // Makes the listener once libatspi is connected; true when it is.
     bool start();
-    // Whether to hear of every element's changes of size, visibility and children, besides
-    // windows shown and closed. Off at first.
-    void setDetailed(bool detailed);
+    // Registers and deregisters listeners for `interest` (none at first).
+    void setInterest(Interest interest);
 
   private:
     static void onEvent(AtspiEvent* event, void* self);
     void flush();
     bool listenTo(const char* type);
+    void stopListeningTo(const char* type);
 
     MainThreadScheduler& scheduler_;
     Filter filter_;
     Handler handler_;
     AtspiEventListener* listener_ = nullptr;
     std::vector<std::string> registered_;
-    bool detailed_ = false;
+    Interest interest_ = Interest::none;
     std::vector<AtspiEventRecord> queue_;
     std::optional<MainThreadScheduler::TimerId> flushTimer_;
     bool closing_ = false;

@@ -52,6 +52,8 @@ constexpr double sameWindowTolerance = 16;
 constexpr std::chrono::milliseconds verifyAfter{300};
 // How long a daemon may be busy with a change of its windows: no call waits for it meanwhile.
 constexpr std::chrono::milliseconds busyAfterChange{50};
+// How often a daemon not on the accessibility bus is looked for there.
+constexpr std::chrono::milliseconds lookForAppAgain{2000};
 // How long whether a daemon is stopped is taken as known.
 constexpr std::chrono::milliseconds pausedAskedAgain{20};
 // After this many of its banner windows were each found among the X server's, a daemon's
@@ -281,21 +283,17 @@ std::size_t BannerHosts::withinLimit(std::size_t count) {
     return limit;
 }
 
+bool BannerHosts::wantsWindowEvents() const {
+    if (readsX11_) {
+        return app_ && verified_ < windowsToVerify;
+    }
+    return !app_;
+}
+
 bool BannerHosts::canReadX11() {
-    if (x11_ == nullptr || atspiOnly_ || !app_) {
-        return false;
-    }
-    if (!toolkit_) {
-        auto name = client_.toolkitName(app_.get(), pid_);
-        if (!name.ok()) {
-            return false;  // asked again next time
-        }
-        for (char& ch : name.value) {
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        }
-        toolkit_ = std::move(name.value);
-    }
-    return *toolkit_ == "gtk" && x11_->watch();
+    // Every daemon's banners are windows of the X server, whatever its toolkit and whether or
+    // not it shows them to the accessibility bus.
+    return x11_ != nullptr && !atspiOnly_ && x11_->watch();
 }
 
 bool BannerHosts::daemonPaused(bool fresh) {
@@ -331,10 +329,12 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows(
 }
 
 std::optional<BannerHosts::Changes> BannerHosts::refresh(bool hurried) {
-    if (!app_) {
+    if (!app_ && Clock::now() - lookedForApp_ >= lookForAppAgain) {
+        // A daemon read from the X server needs nothing of the accessibility bus: it is
+        // looked for there now and then, not on every reading.
         app_ = client_.applicationForProcess(pid_);
         busName_ = app_ ? busNameOf(app_.get()) : std::string();
-        toolkit_.reset();
+        lookedForApp_ = Clock::now();
     }
     std::vector<BannerHostsCore::Window> windows;
     readsX11_ = canReadX11();

@@ -52,6 +52,10 @@ class BannerHosts {
     const std::string& busName() const { return busName_; }
     // Whether the last refresh read the banners from the X server.
     bool readsX11() const { return readsX11_; }
+    // Whether it wants to hear of the daemon's windows shown on the accessibility bus: read
+    // from the X server, until its first few banner windows are seen to be listed there; read
+    // over the bus before the daemon's application is found there.
+    bool wantsWindowEvents() const;
 
     // Matches the hosts to the screens. Banners whose host went away go to their place on
     // their new host, which starts unmoved.
@@ -126,7 +130,7 @@ class BannerHosts {
     X11Windows* x11_;
     AtspiRef app_;
     std::string busName_;
-    std::optional<std::string> toolkit_;
+    BannerHostsCore::Clock::time_point lookedForApp_;
     bool readsX11_ = false;
     bool atspiOnly_ = false;  // a banner window without an X window was seen
     struct Unverified {

@@ -258,23 +258,28 @@ void LinuxAccessibility::onEvents(std::vector<AtspiEventRecord> events) {
 
 void LinuxAccessibility::followEventDetail() {
     // Banners read over the accessibility bus are known to change only by its events of every
-    // element of the daemon; those read from the X server need no more than new windows.
-    const bool detailed = std::any_of(daemons_.begin(), daemons_.end(), [](const auto& entry) {
-        return entry.second->application() != nullptr && !entry.second->readsX11();
-    });
-    events_.setDetailed(detailed);
+    // element of the daemon. Those read from the X server need nothing of the bus but, for a
+    // daemon's first banner windows, to hear of them, to see that the X server lists each.
+    const auto any = [&](auto&& test) {
+        return std::any_of(daemons_.begin(), daemons_.end(),
+                           [&](const auto& entry) { return test(*entry.second); });
+    };
+    const bool detailed =
+        any([](const BannerHosts& h) { return h.application() != nullptr && !h.readsX11(); });
+    const bool windows = any([](const BannerHosts& h) { return h.wantsWindowEvents(); });
+    events_.setInterest(detailed  ? AtspiEvents::Interest::detailed
+                        : windows ? AtspiEvents::Interest::windows
+                                  : AtspiEvents::Interest::none);
     client_.setCacheSignals(detailed);
 }
 
 bool LinuxAccessibility::isProcessTrusted(bool /*prompt*/) {
-    // There is no per-application permission on this desktop: access is there when the
-    // accessibility bus and its registry answer, and nothing can be asked of the user here.
-    if (!client_.registryAnswers()) {
-        return false;
-    }
-    (void)events_.start();
-    (void)x11_.watch();
-    return true;
+    // There is no per-application permission on this desktop, and nothing can be asked of the
+    // user here: access is there when the X server lets this program watch the daemons'
+    // windows, or else when the accessibility bus and its registry answer.
+    const bool x11 = x11_.watch();
+    const bool bus = client_.registryAnswers() && events_.start();
+    return x11 || bus;
 }
 
 AXUIElement LinuxAccessibility::createApplication(ProcessId pid) {
@@ -290,7 +295,7 @@ AXUIElement LinuxAccessibility::createApplication(ProcessId pid) {
 
 AXResult<std::shared_ptr<AXObserver>> LinuxAccessibility::createObserver(
     ProcessId pid, AXObserverCallback callback) {
-    if (!client_.registryAnswers() || !events_.start()) {
+    if (!isProcessTrusted(false)) {
         return {ax::apiDisabled, nullptr};
     }
     (void)daemon(pid);

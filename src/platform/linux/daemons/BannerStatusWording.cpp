@@ -38,14 +38,11 @@ std::optional<std::string> immovable(std::string_view name, BannerObstacle obsta
         case BannerObstacle::wayland:
             fact = "Wayland session: no program may move " + daemon + "'s banners";
             break;
-        case BannerObstacle::notOnAccessibilityBus:
-            fact = daemon + " is not on the accessibility bus, so its banners cannot be moved";
-            break;
         case BannerObstacle::refusesMoves:
             fact = daemon + " does not let its banners be moved";
             break;
         case BannerObstacle::drawnInShell:
-            fact = daemon + " draws its banners inside its shell, so they cannot be moved";
+            fact = daemon + " draws its banners inside the desktop shell, so they cannot be moved";
             break;
     }
     const KnownDaemon* known = knownDaemon(name);

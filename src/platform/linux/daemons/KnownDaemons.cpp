@@ -9,26 +9,30 @@ namespace {
 // Measured on Debian's packages (what each daemon does with its banners: docs/daemons.md);
 // the placement settings are each daemon's own.
 constexpr std::array<KnownDaemon, 10> daemons = {{
-    {"notification-daemon", DaemonBanners::movable, ""},
-    {"xfce4-notifyd", DaemonBanners::movable,
+    {"notification-daemon", DaemonBanners::movable, "", ""},
+    {"xfce4-notifyd", DaemonBanners::movable, "",
      "place its banners with Default position in xfce4-notifyd-config"},
-    {"mate-notification-daemon", DaemonBanners::movable,
+    {"mate-notification-daemon", DaemonBanners::movable, "",
      "place its banners with Position in mate-notification-properties"},
-    {"budgie-daemon", DaemonBanners::movable, ""},
-    {"gnome-flashback", DaemonBanners::movable, ""},
-    {"dunst", DaemonBanners::notOnAccessibilityBus, "place its banners with origin in dunstrc"},
-    {"lxqt-notificationd", DaemonBanners::refuseMoves,
+    {"budgie-daemon", DaemonBanners::movable, "", ""},
+    {"gnome-flashback", DaemonBanners::movable, "", ""},
+    {"dunst", DaemonBanners::movable, "", "place its banners with origin in dunstrc"},
+    {"lxqt-notificationd", DaemonBanners::movable, "",
      "place its banners with Position in LXQt's notification settings"},
-    {"cinnamon", DaemonBanners::drawnInShell,
+    {"cinnamon", DaemonBanners::drawnInShell, "Cinnamon",
      "place its banners with bottom-notifications in org.cinnamon.desktop.notifications"},
-    {"deepin-notifications", DaemonBanners::refuseMoves, ""},
-    {"ukui-notification-daemon", DaemonBanners::refuseMoves, ""},
+    // GNOME Shell's notification service is a gjs script; the shell draws the banners.
+    {"gjs", DaemonBanners::drawnInShell, "GNOME Shell", ""},
+    {"gnome-shell", DaemonBanners::drawnInShell, "GNOME Shell", ""},
 }};
 }  // namespace
 
 const KnownDaemon* knownDaemon(std::string_view processName) {
+    if (processName.empty()) {
+        return nullptr;
+    }
     const auto found = std::find_if(daemons.begin(), daemons.end(), [&](const KnownDaemon& d) {
-        return d.processName == processName;
+        return d.processName == processName || d.shownAs == processName;
     });
     return found == daemons.end() ? nullptr : &*found;
 }

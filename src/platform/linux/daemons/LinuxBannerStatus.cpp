@@ -9,8 +9,6 @@ BannerObstacle obstacleOfKnown(DaemonBanners banners) {
     switch (banners) {
         case DaemonBanners::movable:
             break;
-        case DaemonBanners::notOnAccessibilityBus:
-            return BannerObstacle::notOnAccessibilityBus;
         case DaemonBanners::refuseMoves:
             return BannerObstacle::refusesMoves;
         case DaemonBanners::drawnInShell:
@@ -25,11 +23,6 @@ LinuxBannerStatus::LinuxBannerStatus(MainThreadScheduler& scheduler, Probes prob
     : scheduler_(scheduler), probes_(std::move(probes)), diagnostics_(diagnostics) {}
 
 LinuxBannerStatus::~LinuxBannerStatus() {
-    for (const auto& [pid, check] : busChecks_) {
-        if (check.timer) {
-            scheduler_.cancel(*check.timer);
-        }
-    }
     if (pendingPost_) {
         scheduler_.cancel(*pendingPost_);
     }
@@ -58,55 +51,14 @@ BannerObstacle LinuxBannerStatus::obstacle(ProcessId pid) {
     if (isWaylandClient(probes_.environment(pid), probes_.waylandSession)) {
         return BannerObstacle::wayland;
     }
-    const KnownDaemon* known = knownDaemon(processName(pid));
+    const KnownDaemon* known = knownDaemon(executableName(pid));
     if (known != nullptr && known->banners != DaemonBanners::movable) {
         return obstacleOfKnown(known->banners);
     }
     if (refused_.contains(pid)) {
         return BannerObstacle::refusesMoves;
     }
-    auto check = busChecks_.find(pid);
-    if (check == busChecks_.end()) {
-        if (known != nullptr) {
-            // A known daemon is on the accessibility bus from its start, unless its
-            // environment keeps it off (NO_AT_BRIDGE=1, no accessibility adaptor): looked for
-            // at once, so that it is not said to be watched while nothing of it can be seen.
-            // Missing, it is looked for again as any other daemon, in case it came late.
-            const bool onBus = isOnAccessibilityBus(pid);
-            busChecks_.emplace(pid, BusCheck{onBus, std::nullopt});
-            if (!onBus) {
-                checkBus(pid, busGrace);
-            }
-            return onBus ? BannerObstacle::none : BannerObstacle::notOnAccessibilityBus;
-        }
-        busChecks_.emplace(pid, BusCheck{});
-        checkBus(pid, busGrace);
-        return BannerObstacle::none;
-    }
-    return check->second.onBus ? BannerObstacle::none : BannerObstacle::notOnAccessibilityBus;
-}
-
-bool LinuxBannerStatus::isOnAccessibilityBus(ProcessId pid) const {
-    return probes_.onAccessibilityBus && probes_.onAccessibilityBus(pid);
-}
-
-void LinuxBannerStatus::checkBus(ProcessId pid, Milliseconds delay) {
-    busChecks_[pid].timer = scheduler_.runAfter(delay, [this, pid] {
-        BusCheck& check = busChecks_[pid];
-        check.timer.reset();
-        if (processIsGone(pid)) {
-            busChecks_.erase(pid);
-            return;
-        }
-        const bool onBus = isOnAccessibilityBus(pid);
-        if (onBus != check.onBus) {
-            check.onBus = onBus;
-            changed();
-        }
-        if (!onBus) {
-            checkBus(pid, busRecheck);
-        }
-    });
+    return BannerObstacle::none;
 }
 
 void LinuxBannerStatus::changed() {
@@ -119,8 +71,14 @@ void LinuxBannerStatus::changed() {
     });
 }
 
-std::string LinuxBannerStatus::processName(ProcessId pid) {
+std::string LinuxBannerStatus::executableName(ProcessId pid) {
     return probes_.name(pid).value_or(std::string(unnamedDaemon));
+}
+
+std::string LinuxBannerStatus::processName(ProcessId pid) {
+    std::string name = executableName(pid);
+    const KnownDaemon* known = knownDaemon(name);
+    return known != nullptr && !known->shownAs.empty() ? std::string(known->shownAs) : name;
 }
 
 std::string LinuxBannerStatus::accessRequiredText() {

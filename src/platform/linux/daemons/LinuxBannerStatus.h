@@ -17,16 +17,15 @@
 namespace quillmoor::linuxdesktop {
 
 // The status texts of a Linux desktop and what stands in the way of moving a daemon's
-// banners. A daemon is named by its process name. Its banners cannot be moved, in this
-// order of precedence, when
+// banners. A daemon is named by its process name, or where that is a helper's (GNOME Shell's
+// notifications run as gjs) by the desktop's (KnownDaemons). Its banners cannot be moved, in
+// this order of precedence, when
 //   - this program is not an X11 client (its Qt platform is not xcb), or the daemon is a
 //     Wayland client (judged from its environment, else from the session);
 //   - the daemon is known to keep its banners from being moved (KnownDaemons);
-//   - the accessibility layer found its moves refused or without effect (setMovability);
-//   - the daemon is not on the accessibility bus: a daemon of the table that should be there
-//     is looked for when it is first asked about, one not in the table `busGrace` after that
-//     (it may still be registering). Missing, it is looked for again every `busRecheck` (a
-//     known daemon first `busGrace` after the miss) until it shows up.
+//   - the accessibility layer found its moves refused or without effect (setMovability).
+// On X11 every daemon's banners are windows of the X server: whether the daemon is on the
+// accessibility bus does not matter.
 // Reason observers are called through the scheduler, never from inside a call.
 class LinuxBannerStatus final : public BannerProcessStatus {
   public:
@@ -35,12 +34,7 @@ class LinuxBannerStatus final : public BannerProcessStatus {
         bool waylandSession = false;
         std::function<std::optional<std::string>(ProcessId)> name = linuxdesktop::processName;
         std::function<std::optional<Environment>(ProcessId)> environment = processEnvironment;
-        // Whether the process has an application on the accessibility bus; a short call.
-        std::function<bool(ProcessId)> onAccessibilityBus;
     };
-
-    static constexpr Milliseconds busGrace{3000};
-    static constexpr Milliseconds busRecheck{5000};
 
     // The missing accessibility bus is told to `diagnostics` once, as an error.
     LinuxBannerStatus(MainThreadScheduler& scheduler, Probes probes,
@@ -65,12 +59,8 @@ class LinuxBannerStatus final : public BannerProcessStatus {
     std::unique_ptr<SystemObserverToken> addReasonObserver(std::function<void()> handler) override;
 
   private:
-    struct BusCheck {
-        bool onBus = true;  // assumed until a check says otherwise
-        std::optional<MainThreadScheduler::TimerId> timer;
-    };
-    void checkBus(ProcessId pid, Milliseconds delay);
-    bool isOnAccessibilityBus(ProcessId pid) const;
+    // The name of the process's executable.
+    std::string executableName(ProcessId pid);
     void changed();
 
     MainThreadScheduler& scheduler_;
@@ -78,7 +68,6 @@ class LinuxBannerStatus final : public BannerProcessStatus {
     const DiagnosticSink& diagnostics_;
     bool reportedNoBus_ = false;
     std::set<ProcessId> refused_;
-    std::map<ProcessId, BusCheck> busChecks_;
     std::optional<MainThreadScheduler::TimerId> pendingPost_;
     ChangeHandlers observers_;
 };

@@ -48,7 +48,7 @@ class X11WindowTable {
     enum class Type {
         unknown,       // not read yet
         none,          // not set: a toolkit without window types
-        notification,  // _NET_WM_WINDOW_TYPE_NOTIFICATION first
+        notification,  // _NET_WM_WINDOW_TYPE_NOTIFICATION first (or past Qt's bypass mark)
         other,         // a menu, a tooltip, ...
     };
 

@@ -102,14 +102,24 @@ std::optional<ProcessId> clientPid(const xcb_res_query_client_ids_reply_t* reply
 }
 
 // What the window's types say: the first one is what the owner prefers it to be taken for.
-X11WindowTable::Type typeOf(const xcb_get_property_reply_t* reply, std::uint32_t notification) {
+// What a window's _NET_WM_WINDOW_TYPE makes of it. Its first type is what the window is. Qt
+// marks a window that bypasses the window manager with a type of its own ahead of the rest:
+// past it, a notification, or a plain normal window (lxqt-notificationd's banners), is a
+// banner's type.
+X11WindowTable::Type typeOf(const xcb_get_property_reply_t* reply, const TypeAtoms& types) {
     if (reply->format != 32 || reply->value_len == 0) {
         return X11WindowTable::Type::none;
     }
     const auto* atoms = static_cast<const std::uint32_t*>(
         xcb_get_property_value(const_cast<xcb_get_property_reply_t*>(reply)));
-    return atoms[0] == notification ? X11WindowTable::Type::notification
-                                    : X11WindowTable::Type::other;
+    if (atoms[0] == types.notification) {
+        return X11WindowTable::Type::notification;
+    }
+    if (atoms[0] == types.qtBypass && reply->value_len > 1 &&
+        (atoms[1] == types.notification || atoms[1] == types.normal)) {
+        return X11WindowTable::Type::notification;
+    }
+    return X11WindowTable::Type::other;
 }
 }  // namespace
 
@@ -160,7 +170,9 @@ bool X11Windows::connect() {
     }
     pidAtom_ = internAtom(connection_, "_NET_WM_PID");
     typeAtom_ = internAtom(connection_, "_NET_WM_WINDOW_TYPE");
-    notificationAtom_ = internAtom(connection_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    typeAtoms_.notification = internAtom(connection_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    typeAtoms_.normal = internAtom(connection_, "_NET_WM_WINDOW_TYPE_NORMAL");
+    typeAtoms_.qtBypass = internAtom(connection_, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE");
     displacedAtom_ = internAtom(connection_, displacedName);
     if (screens.rem == 0 || pidAtom_ == XCB_ATOM_NONE || typeAtom_ == XCB_ATOM_NONE) {
         disconnect();
@@ -306,7 +318,7 @@ std::optional<X11Windows::Answer> X11Windows::answerOf(const Question& question,
     if (!answered || !typeReply) {
         return std::nullopt;  // the window is gone
     }
-    return Answer{pid, typeOf(typeReply.get(), notificationAtom_)};
+    return Answer{pid, typeOf(typeReply.get(), typeAtoms_)};
 }
 
 void X11Windows::takeAnswers(bool waitForBanners) {

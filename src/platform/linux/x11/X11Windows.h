@@ -19,6 +19,14 @@ class QTimer;
 
 namespace quillmoor::linuxdesktop {
 
+// The window types a banner window may have, as atoms of the X server.
+struct TypeAtoms {
+    std::uint32_t notification = 0;  // _NET_WM_WINDOW_TYPE_NOTIFICATION
+    std::uint32_t normal = 0;        // _NET_WM_WINDOW_TYPE_NORMAL
+    std::uint32_t qtBypass = 0;      // _KDE_NET_WM_WINDOW_TYPE_OVERRIDE, Qt's mark of a
+                                     // window the window manager does not manage
+};
+
 // The X server's view of the notification daemons' banner windows, on a connection of its
 // own: it hears every top-level window come, move and go (SubstructureNotify on the root
 // window, read on the main thread as the socket becomes readable), keeps X11WindowTable up
@@ -111,7 +119,7 @@ class X11Windows {
     std::uint32_t root_ = 0;
     std::uint32_t pidAtom_ = 0;
     std::uint32_t typeAtom_ = 0;
-    std::uint32_t notificationAtom_ = 0;
+    TypeAtoms typeAtoms_;
     std::uint32_t displacedAtom_ = 0;
     X11WindowTable table_;
     std::vector<Question> questions_;

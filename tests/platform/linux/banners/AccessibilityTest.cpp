@@ -13,6 +13,7 @@
 #include "diagnostics/ElementTreeDescription.h"
 #include "engine/Classification.h"
 #include "platform/AccessibilityReaders.h"
+#include "platform/linux/x11/X11Windows.h"
 
 namespace quillmoor::linuxdesktop::testing {
 namespace {
@@ -306,36 +307,37 @@ class RefusingDaemonTest : public LinuxDesktopTest {
     Daemon daemon{"lxqt-notificationd"};
 };
 
-// Qt answers false to every move (lxqt-notificationd, accessibility on): the move is an
-// error, the banner stays known where it is, and the daemon's hosts are not moved again.
-TEST_F(RefusingDaemonTest, ARefusedMoveIsAnErrorAndTheDaemonIsNotMovedAgain) {
+// Qt answers false to every move over the accessibility bus (lxqt-notificationd, accessibility
+// on), but its banners are windows of the X server all the same: they are moved there.
+TEST_F(RefusingDaemonTest, ADaemonThatRefusesMovesOverTheBusIsMovedThroughTheXServer) {
     ASSERT_TRUE(daemon.start());
-    postBanner("Refused", "Qt does not move this window");
-    ASSERT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
-    const auto natural = daemonWindowFrames(daemon.pid());
-    LinuxAccessibility& linux = layer->accessibility();
-    std::vector<BannerMovability> told;
-    linux.setMovabilityHandler([&](ProcessId pid, BannerMovability movability) {
-        EXPECT_EQ(pid, daemon.pid());
-        told.push_back(movability);
-    });
-    Accessibility& ax = linux;
+    postBanner("Moved", "Qt does not move this window when asked over the bus");
+    Accessibility& ax = layer->accessibility();
     ASSERT_TRUE(waitUntil([&] { return ax.isProcessTrusted(false); }));
-    const auto hosts =
-        readElementArrayAttribute(ax, ax.createApplication(daemon.pid()), ax::windows);
-    ASSERT_EQ(hosts.size(), 1u);
+    const AXUIElement app = ax.createApplication(daemon.pid());
+    std::vector<AXUIElement> hosts;
+    ASSERT_TRUE(waitUntil([&] {
+        hosts = readElementArrayAttribute(ax, app, ax::windows);
+        return hosts.size() == 1 &&
+               readElementArrayAttribute(ax, hosts[0], ax::children).size() == 1;
+    }));
     const AXUIElement& host = hosts[0];
-    EXPECT_EQ(linux.movability(daemon.pid()), BannerMovability::unknown);
+    const auto banner = readElementArrayAttribute(ax, host, ax::children)[0];
+    const Point before = *readPosition(ax, banner);
     EXPECT_EQ(ax.isAttributeSettable(host, ax::position).value, true);
 
-    EXPECT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-500, 300}}), ax::failure);
-    EXPECT_EQ(readPosition(ax, host), (Point{0, 0}));
-    EXPECT_EQ(readElementArrayAttribute(ax, host, ax::children).size(), 1u);
-    EXPECT_EQ(linux.movability(daemon.pid()), BannerMovability::refused);
-    EXPECT_EQ(ax.isAttributeSettable(host, ax::position).value, false);
-    EXPECT_TRUE(waitUntil([&] { return !told.empty(); }));
-    EXPECT_EQ(told, std::vector<BannerMovability>{BannerMovability::refused});
-    EXPECT_EQ(daemonWindowFrames(daemon.pid()), natural);
+    EXPECT_EQ(ax.setAttributeValue(host, ax::position, AXValue{Point{-500, -300}}), ax::success);
+    EXPECT_EQ(readPosition(ax, host), (Point{-500, -300}));
+    EXPECT_EQ(layer->accessibility().movability(daemon.pid()), BannerMovability::movable);
+    // Where the X server has the window, through a connection of the test's own.
+    X11Windows seen;
+    ASSERT_TRUE(seen.watch());
+    EXPECT_TRUE(waitUntil([&] {
+        seen.poll();
+        const auto windows = seen.bannersOf(daemon.pid());
+        return windows.size() == 1 &&
+               windows[0].frame.origin == Point{before.x - 500, before.y - 300};
+    })) << "the banner's window did not move";
 }
 
 class StoppedDaemonTest : public LinuxDesktopTest {

@@ -1,11 +1,10 @@
 // The Linux status texts and what the desktop layer knows against moving a daemon's banners,
-// with the process, the accessibility bus and the clock stood in for.
+// with the process and the clock stood in for.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,25 +23,21 @@ TEST(BannerStatusWording, EachObstacleSaysWhatIsTrueAndWhereTheDaemonPlacesBanne
         BannerObstacle obstacle;
         const char* text;
     } cases[] = {
-        {"dunst", BannerObstacle::notOnAccessibilityBus,
-         "dunst is not on the accessibility bus, so its banners cannot be moved; place its "
-         "banners with origin in dunstrc"},
+        {"dunst", BannerObstacle::refusesMoves,
+         "dunst does not let its banners be moved; place its banners with origin in dunstrc"},
         {"lxqt-notificationd", BannerObstacle::refusesMoves,
          "lxqt-notificationd does not let its banners be moved; place its banners with "
          "Position in LXQt's notification settings"},
-        {"cinnamon", BannerObstacle::drawnInShell,
-         "cinnamon draws its banners inside its shell, so they cannot be moved; place its "
-         "banners with bottom-notifications in org.cinnamon.desktop.notifications"},
+        {"Cinnamon", BannerObstacle::drawnInShell,
+         "Cinnamon draws its banners inside the desktop shell, so they cannot be moved; place "
+         "its banners with bottom-notifications in org.cinnamon.desktop.notifications"},
+        {"GNOME Shell", BannerObstacle::drawnInShell,
+         "GNOME Shell draws its banners inside the desktop shell, so they cannot be moved"},
         {"xfce4-notifyd", BannerObstacle::wayland,
          "Wayland session: no program may move xfce4-notifyd's banners; place its banners with "
          "Default position in xfce4-notifyd-config"},
         {"notification-daemon", BannerObstacle::wayland,
          "Wayland session: no program may move notification-daemon's banners"},
-        {"my-notifier", BannerObstacle::notOnAccessibilityBus,
-         "my-notifier is not on the accessibility bus, so its banners cannot be moved"},
-        // A daemon known to be movable, kept off the bus by its environment (NO_AT_BRIDGE=1).
-        {"notification-daemon", BannerObstacle::notOnAccessibilityBus,
-         "notification-daemon is not on the accessibility bus, so its banners cannot be moved"},
         {"my-notifier", BannerObstacle::refusesMoves,
          "my-notifier does not let its banners be moved"},
         {unnamedDaemon, BannerObstacle::notX11,
@@ -80,9 +75,12 @@ TEST(BannerStatusWording, NoTextNamesAnotherSystem) {
 
 TEST(KnownDaemons, TableAnswersByProcessName) {
     ASSERT_NE(knownDaemon("dunst"), nullptr);
-    EXPECT_EQ(knownDaemon("dunst")->banners, DaemonBanners::notOnAccessibilityBus);
-    EXPECT_EQ(knownDaemon("lxqt-notificationd")->banners, DaemonBanners::refuseMoves);
+    EXPECT_EQ(knownDaemon("dunst")->banners, DaemonBanners::movable);
+    EXPECT_EQ(knownDaemon("lxqt-notificationd")->banners, DaemonBanners::movable);
     EXPECT_EQ(knownDaemon("cinnamon")->banners, DaemonBanners::drawnInShell);
+    // A helper's process is known by the desktop's name, and the name finds it too.
+    EXPECT_EQ(knownDaemon("gjs")->shownAs, "GNOME Shell");
+    EXPECT_EQ(knownDaemon("GNOME Shell"), knownDaemon("gjs"));
     EXPECT_EQ(knownDaemon("mate-notification-daemon")->banners, DaemonBanners::movable);
     EXPECT_EQ(knownDaemon("lxqt-notificati"), nullptr);  // the kernel's cut name is not one
     EXPECT_EQ(knownDaemon(""), nullptr);
@@ -129,10 +127,9 @@ TEST(DaemonProcess, NameIsTheExecutablesNotTheKernelsCutOne) {
 class LinuxBannerStatusTest : public ::testing::Test {
   protected:
     sim::SimScheduler scheduler;
-    std::map<ProcessId, std::string> names{{100, "xfce4-notifyd"}, {200, "dunst"}, {300, "odd"}};
+    std::map<ProcessId, std::string> names{
+        {100, "xfce4-notifyd"}, {200, "dunst"}, {300, "odd"}, {400, "gjs"}};
     std::map<ProcessId, Environment> environments;
-    std::set<ProcessId> onBus{100};
-    int busChecks = 0;
     int told = 0;
     std::vector<std::string> reported;
     DiagnosticSink sink = [this](LogLevel, const std::string& message) {
@@ -151,10 +148,6 @@ class LinuxBannerStatusTest : public ::testing::Test {
             const auto it = environments.find(pid);
             return it == environments.end() ? std::nullopt : std::optional(it->second);
         };
-        p.onAccessibilityBus = [this](ProcessId pid) {
-            ++busChecks;
-            return onBus.contains(pid);
-        };
         return p;
     }
 };
@@ -166,9 +159,12 @@ TEST_F(LinuxBannerStatusTest, TextsNameTheDaemonByItsProcess) {
     EXPECT_EQ(status.ownPlacementText(std::nullopt), "Default");
     EXPECT_EQ(status.observerFailedText(999), "Could not observe the notification daemon");
     EXPECT_EQ(status.immovableReason(100), std::nullopt);
-    EXPECT_EQ(status.immovableReason(200),
-              "dunst is not on the accessibility bus, so its banners cannot be moved; place its "
-              "banners with origin in dunstrc");
+    // Not on the accessibility bus, and movable all the same: its windows are the X server's.
+    EXPECT_EQ(status.watchingText(200), "Watching dunst");
+    EXPECT_EQ(status.immovableReason(200), std::nullopt);
+    // GNOME Shell's notification service runs as gjs: the desktop is named, not the helper.
+    EXPECT_EQ(status.immovableReason(400),
+              "GNOME Shell draws its banners inside the desktop shell, so they cannot be moved");
 }
 
 TEST_F(LinuxBannerStatusTest, MissingAccessibilityBusIsReportedOnce) {
@@ -213,60 +209,8 @@ TEST_F(LinuxBannerStatusTest, ReportedMovesChangeTheReasonAndTellObservers) {
     EXPECT_EQ(told, 2);
     EXPECT_EQ(status.immovableReason(100), std::nullopt);
     // The table knows better than a report.
-    status.setMovability(200, BannerMovability::refused);
-    EXPECT_EQ(status.obstacle(200), BannerObstacle::notOnAccessibilityBus);
-}
-
-TEST_F(LinuxBannerStatusTest, DaemonMissingFromTheBusAfterTheGraceIsSaidUntilItShowsUp) {
-    LinuxBannerStatus status(scheduler, probes(), sink);
-    auto token = status.addReasonObserver([this] { ++told; });
-    const ProcessId self = ::getpid();  // a process that runs; named "odd" nowhere
-    names[self] = "late-notifier";
-    EXPECT_EQ(status.obstacle(self), BannerObstacle::none);  // it may still register
-    scheduler.advanceBy(LinuxBannerStatus::busGrace - Milliseconds{1});
-    EXPECT_EQ(busChecks, 0);
-    scheduler.advanceBy(Milliseconds{1});
-    EXPECT_EQ(busChecks, 1);
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(status.immovableReason(self),
-              "late-notifier is not on the accessibility bus, so its banners cannot be moved");
-    scheduler.advanceBy(LinuxBannerStatus::busRecheck * 3);
-    EXPECT_EQ(busChecks, 4);
-    EXPECT_EQ(told, 1);
-    onBus.insert(self);
-    scheduler.advanceBy(LinuxBannerStatus::busRecheck);
-    EXPECT_EQ(told, 2);
-    EXPECT_EQ(status.obstacle(self), BannerObstacle::none);
-    scheduler.advanceBy(LinuxBannerStatus::busRecheck * 10);
-    EXPECT_EQ(busChecks, 5);  // no more checks once it is there
-}
-
-TEST_F(LinuxBannerStatusTest, KnownDaemonIsLookedForOnTheBusBeforeItIsWatched) {
-    LinuxBannerStatus status(scheduler, probes(), sink);
-    auto token = status.addReasonObserver([this] { ++told; });
-    // Found at once: watched, and never looked for again.
-    EXPECT_EQ(status.obstacle(100), BannerObstacle::none);
-    EXPECT_EQ(busChecks, 1);
-
-    // The same kind of daemon started with NO_AT_BRIDGE=1: missing at once.
-    const ProcessId self = ::getpid();  // a process that runs
-    names[self] = "notification-daemon";
-    EXPECT_EQ(status.immovableReason(self),
-              "notification-daemon is not on the accessibility bus, so its banners cannot be "
-              "moved");
-    EXPECT_EQ(busChecks, 2);
-    EXPECT_EQ(status.obstacle(self), BannerObstacle::notOnAccessibilityBus);
-    EXPECT_EQ(busChecks, 2);  // asked again, the answer is kept
-
-    // It comes late: looked for again after the grace, and then it is watched.
-    onBus.insert(self);
-    scheduler.advanceBy(LinuxBannerStatus::busGrace);
-    EXPECT_EQ(busChecks, 3);
-    scheduler.runDue();
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(status.immovableReason(self), std::nullopt);
-    scheduler.advanceBy(LinuxBannerStatus::busRecheck * 10);
-    EXPECT_EQ(busChecks, 3);
+    status.setMovability(400, BannerMovability::refused);
+    EXPECT_EQ(status.obstacle(400), BannerObstacle::drawnInShell);
 }
 
 }  // namespace

@@ -127,6 +127,11 @@ TEST(X11WindowsTest, OnlyWindowsTheirOwnerMadeAsNotificationsOfABannersSizeAreIt
 
     const auto banner = maker.show(Rect::make(1000, 16, 400, 90), 0, {notification});
     const auto claiming = maker.show(Rect::make(1000, 116, 400, 90), claimed, {notification});
+    // Qt marks a window that bypasses the window manager ahead of its type: past the mark, a
+    // plain normal window (lxqt-notificationd's banners) or a notification is a banner.
+    const auto qtBanner =
+        maker.show(Rect::make(1000, 216, 300, 210), 0,
+                   {"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_NORMAL"});
     const std::vector<X11Windows::WindowId> notBanners = {
         maker.show(Rect::make(700, 500, 400, 90), claimed, {}),   // untyped
         maker.show(Rect::make(700, 600, 400, 90), 0, {}),         // untyped, its own
@@ -135,16 +140,20 @@ TEST(X11WindowsTest, OnlyWindowsTheirOwnerMadeAsNotificationsOfABannersSizeAreIt
         // A menu that also calls itself a notification is a menu.
         maker.show(Rect::make(300, 300, 338, 120), 0,
                    {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", notification}),
+        // Qt's popup menu.
+        maker.show(Rect::make(300, 450, 338, 120), 0,
+                   {"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_POPUP_MENU"}),
     };
     // Until the X server's view took in all of them, the last made last, and the wait of new
     // banners for their owner's sizing (a process not seen before is expected to size them
     // once shown) has ended for all of them at once.
     ASSERT_TRUE(waitUntil([&] {
         x11.poll();
-        return x11.knows(notBanners.back()) && x11.bannersOf(self).size() >= 2;
+        return x11.knows(notBanners.back()) && x11.bannersOf(self).size() >= 3;
     }));
 
-    EXPECT_EQ(bannerIds(x11, self), (std::vector<X11Windows::WindowId>{banner, claiming}));
+    EXPECT_EQ(bannerIds(x11, self),
+              (std::vector<X11Windows::WindowId>{banner, claiming, qtBanner}));
     EXPECT_TRUE(bannerIds(x11, claimed).empty()) << "a claimed _NET_WM_PID made it a banner";
     for (const auto id : notBanners) {
         EXPECT_TRUE(x11.knows(id));
