@@ -22,9 +22,47 @@ def number(value, digits=1):
     return f"{value:.{digits}f}" if is_number(value) else "-"
 
 
+def helpers(r):
+    return sum(r.get(f"{kind}_cpu_ms_per_banner", float("nan")) for kind in ("daemon", "bus", "x"))
+
+
+def costs(rows, floors, alone):
+    """What each mover costs the desktop besides itself: the daemon's, the accessibility
+    bus's and the X server's CPU per banner, against the same burst with no mover at all;
+    and the mover's own CPU and context switches against the floor's."""
+    print()
+    print("| daemon | mover, placement | CPU ms per banner: daemon / accessibility bus / X "
+          "server | added to them / the daemon's own alone | mover CPU / floor CPU | context "
+          "switches per banner (/ floor's) |")
+    print("|---|---|---|---|---|---|")
+    for d, base in sorted(alone.items()):
+        print(f"| {d} | no mover | {number(base.get('daemon_cpu_ms_per_banner'), 2)} / "
+              f"{number(base.get('bus_cpu_ms_per_banner'), 2)} / "
+              f"{number(base.get('x_cpu_ms_per_banner'), 2)} | - | - | - |")
+        for r in rows:
+            if r["daemon"] != d:
+                continue
+            floor = floors.get(d, {})
+            added = (helpers(r) - helpers(base)) / base["daemon_cpu_ms_per_banner"] \
+                if base.get("daemon_cpu_ms_per_banner") else float("nan")
+            cpu = (r.get("cpu_ms_per_banner", float("nan")) / floor["cpu_ms_per_banner"]
+                   if floor.get("cpu_ms_per_banner") else float("nan"))
+            switches = (r.get("switches_per_banner", float("nan")) / floor["switches_per_banner"]
+                        if floor.get("switches_per_banner") else float("nan"))
+            mover = "Quillmoor" if r["mover"] == "quillmoor" else "raw X11 floor"
+            print(f"| {d} | {mover}, {PLACES.get(r['placement'], r['placement'])} "
+                  f"| {number(r.get('daemon_cpu_ms_per_banner'), 2)} / "
+                  f"{number(r.get('bus_cpu_ms_per_banner'), 2)} / "
+                  f"{number(r.get('x_cpu_ms_per_banner'), 2)} | {number(added, 2)} "
+                  f"| {number(cpu, 2)} | {number(r.get('switches_per_banner'))} "
+                  f"({number(switches, 2)}) |")
+
+
 def main():
     with open(sys.argv[1], encoding="utf-8") as lines:
         rows = [json.loads(line) for line in lines if line.strip()]
+    alone = {r["daemon"]: r for r in rows if r["mover"] == "alone"}
+    rows = [r for r in rows if r["mover"] != "alone"]
     floors = {r["daemon"]: r for r in rows if r["mover"] == "floor"}
     missing = [f"{r['daemon']}, {r['mover']}, {r['placement']}: {key}" for r in rows
                for key in ("median_ms", "p95_ms", "max_ms", "cpu_ms_per_banner",
@@ -51,6 +89,7 @@ def main():
               f"| {number(r.get('idle_wakeups_tray'))} / {number(r.get('idle_wakeups_no_tray'))} "
               f"| {number(r.get('rss_mb'))} / {number(r.get('hwm_mb'))} "
               f"| {number(ratio, 2) if quill else '1'} |")
+    costs(rows, floors, alone)
     priorities = sorted({r.get("watcher", "normal") for r in rows})
     print(f"The watcher ran at {' and '.join(priorities)} priority.")
     if missing:

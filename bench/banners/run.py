@@ -151,6 +151,62 @@ def wakeups(pid):
     return total
 
 
+def cpu_or_zero(pid):
+    try:
+        return cpu_ns(pid)
+    except OSError:  # a process that went away
+        return 0
+
+
+def helpers(daemon_pid):
+    """The processes a banner costs work besides its mover's, by kind: the daemon; the
+    accessibility bus (its launcher, bus daemon and registry, those of this desktop's
+    session); the X server."""
+    ours = os.environ["DBUS_SESSION_BUS_ADDRESS"].encode()
+    bus = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                command = cmdline.read()
+            if not any(name in command for name in (b"at-spi-bus-launcher", b"at-spi2-registryd",
+                                                     b"accessibility.conf")):
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if ours in environ.read():
+                    bus.append(int(entry))
+        except OSError:  # gone, or not ours to read
+            continue
+    return {"daemon": [daemon_pid], "bus": bus, "x": [int(os.environ["QUILLMOOR_DESKTOP_X_PID"])]}
+
+
+class Costs:
+    """The CPU time of the helpers, and of a mover's process with its context switches,
+    from its making to `per_banner`."""
+
+    def __init__(self, daemon_pid, mover_pid=None):
+        self.groups = helpers(daemon_pid)
+        self.mover = mover_pid
+        self.start = self._read()
+
+    def _read(self):
+        figures = {kind: sum(cpu_or_zero(p) for p in pids) for kind, pids in self.groups.items()}
+        if self.mover is not None:
+            figures["mover"] = cpu_or_zero(self.mover)
+            figures["switches"] = wakeups(self.mover)
+        return figures
+
+    def per_banner(self, banners):
+        now = self._read()
+        result = {f"{kind}_cpu_ms_per_banner": (now[kind] - self.start[kind]) / 1e6 / banners
+                  for kind in self.groups}
+        if self.mover is not None:
+            result["cpu_ms_per_banner"] = (now["mover"] - self.start["mover"]) / 1e6 / banners
+            result["switches_per_banner"] = (now["switches"] - self.start["switches"]) / banners
+        return result
+
+
 def memory_kb(pid):
     values = {}
     with open(f"/proc/{pid}/status", encoding="ascii") as status:
@@ -243,7 +299,7 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     time.sleep(max(0.0, started + STATUS_AREA_GRACE + SETTLE - time.monotonic()))
     idle_tray = idle_rate(pid, plan.idle)
 
-    used = cpu_ns(pid)
+    costs = Costs(daemon.pid, pid)
     since = time.monotonic()
     burst(notifications, daemon.name, plan)
     wait_for_no_banners(watch, daemon.pid)
@@ -251,7 +307,7 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     # waits for the banners to pause (IniSettingsStore::saveDelay): both are the burst's work.
     time.sleep(SAVE_DELAY + 0.5)
     until = time.monotonic()
-    cpu_ms = (cpu_ns(pid) - used) / 1e6
+    spent = costs.per_banner(plan.banners)
     memory = memory_kb(pid)
     notifications.forget()
     app.terminate()
@@ -260,11 +316,11 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     figures = judged(watch, since, until, daemon, edge, placement, plan)
     figures.update({
         "placement": placement,
-        "cpu_ms_per_banner": cpu_ms / plan.banners,
         "idle_wakeups_tray": idle_tray,
         "idle_wakeups_no_tray": idle_no_tray,
         "rss_mb": memory.get("VmRSS", 0) / 1024,
         "hwm_mb": memory.get("VmHWM", 0) / 1024,
+        **spent,
     })
     return figures
 
@@ -273,6 +329,7 @@ def floor_row(build, watch, daemon, notifications, edge, plan):
     mover = start([os.path.join(build, "bench", "quillmoor_x11_floor")], stdin=subprocess.PIPE,
                   stdout=subprocess.PIPE, text=True)
     check(mover.stdout.readline().strip() == "ready", "quillmoor_x11_floor did not start")
+    costs = Costs(daemon.pid, mover.pid)
     since = time.monotonic()
     for i in range(plan.floor_banners):
         notifications.post(i, 500)
@@ -280,11 +337,23 @@ def floor_row(build, watch, daemon, notifications, edge, plan):
         wait_for_no_banners(watch, daemon.pid)
         notifications.forget()
     until = time.monotonic()
+    spent = costs.per_banner(plan.floor_banners)
     mover.stdin.close()
     end(mover)
     figures = judged(watch, since, until, daemon, edge, FLOOR_PLACEMENT, plan)
-    figures["placement"] = FLOOR_PLACEMENT
+    figures.update(placement=FLOOR_PLACEMENT, **spent)
     return figures
+
+
+def alone_row(watch, daemon, notifications, plan):
+    """The same burst with no mover at all: what the daemon, the accessibility bus and the X
+    server spend on a banner by themselves."""
+    costs = Costs(daemon.pid)
+    burst(notifications, daemon.name, plan)
+    wait_for_no_banners(watch, daemon.pid)
+    spent = costs.per_banner(plan.banners)
+    notifications.forget()
+    return dict(spent, mover="alone", banners=plan.banners)
 
 
 def main():
@@ -298,6 +367,7 @@ def main():
                  mover="quillmoor")
             for placement in PLACEMENTS]
     rows.append(dict(floor_row(build, watch, daemon, notifications, edge, plan), mover="floor"))
+    rows.append(alone_row(watch, daemon, notifications, plan))
     watch.stop()
     with open(results, "a", encoding="utf-8") as out:
         for row in rows:
