@@ -19,9 +19,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The accessibility bus it watches banners through, and the GTK bridge that puts the
-# daemons' windows on it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "at-spi2-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libatk-adaptor")
+# On X11 the daemons' banners are found and moved through the X server: the accessibility bus
+# (and the GTK bridge that puts the daemons' windows on it) is only the safety net for a
+# banner window the X server does not list.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, libatk-adaptor")
 
 include(CPack)

@@ -28,13 +28,18 @@ grep -q '^ .*accessibility bus\.$' <<<"$description" && ! grep -q ';' <<<"$descr
     fail "the description is not the text given: $description"
 depends="$(field Depends)"
 echo "Depends: $depends"
-# Found by dpkg-shlibdeps from the linked libraries (with versions), plus the
-# accessibility bus that is not linked.
+# Found by dpkg-shlibdeps from the linked libraries (with versions). The accessibility bus
+# is only recommended: on X11 the X server is enough.
 names="$(sed 's/, /\n/g; s/ ([^)]*)//g' <<<"$depends")"
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6svg6 \
-    libatspi2.0-0 libsystemd0 at-spi2-core; do
+    libatspi2.0-0 libsystemd0; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package"
 done
+if grep -qxF at-spi2-core <<<"$names"; then
+    fail "Depends has at-spi2-core, which is only recommended"
+fi
+[ "$(field Recommends)" = "at-spi2-core, libatk-adaptor" ] ||
+    fail "Recommends is $(field Recommends)"
 grep -qF 'libqt6widgets6 (>= ' <<<"$depends" || fail "no versioned Qt dependency: not from shlibdeps?"
 
 contents="$(dpkg-deb --contents "$deb")"
