@@ -144,24 +144,22 @@ def every_placement(case):
 
 
 def welcome_at_top_centre(app_binary, tray, daemon, visible, scale):
-    """A first run, its welcome banner shown by the daemon at its bottom corner: the welcome
-    and the daemon's other banners stand at top centre, the fresh placement, at the top."""
-    shown = len(daemon.frames())
+    """A first run, with the daemon (started afresh, at its bottom corner) showing nothing but
+    the welcome banner: the welcome stands at top centre, the fresh placement, at the top."""
+    daemon.stop()
+    daemon = Daemon(daemon.name).start()
     app = Quillmoor(app_binary, tray, fresh=True)
+    top = visible[1] + 12 * scale
+    centre = visible[0] + visible[2] / 2
 
     def at_top_centre():
         frames = daemon.frames()
-        if len(frames) != shown + 1:
-            return False
-        whole = union(frames)
-        middles = [f[0] + f[2] / 2 for f in frames]
-        return (abs(whole[1] - (visible[1] + 12 * scale)) <= 1
-                and abs(whole[0] + whole[2] / 2 - (visible[0] + visible[2] / 2)) <= 1
-                and max(middles) - min(middles) <= 1 and frames)
+        return (len(frames) == 1 and abs(frames[0][1] - top) <= 1
+                and abs(frames[0][0] + frames[0][2] / 2 - centre) <= 1 and frames)
 
     frames = wait_until(at_top_centre, 15)
-    check(frames, f"the welcome and the banners are at {daemon.frames()}, not at top centre")
-    say(f"  first run: the welcome and the banners at top centre, {union(frames)}")
+    check(frames, f"the welcome is at {daemon.frames()}, not at top centre ({centre}, {top})")
+    say(f"  first run: the welcome at top centre, {frames[0]}")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 
 

@@ -8,7 +8,7 @@ namespace quillmoor::linuxdesktop {
 namespace {
 // Measured on Debian's packages (what each daemon does with its banners: docs/daemons.md);
 // the placement settings are each daemon's own.
-constexpr std::array<KnownDaemon, 10> daemons = {{
+constexpr std::array<KnownDaemon, 11> daemons = {{
     {"notification-daemon", DaemonBanners::movable, "", ""},
     {"xfce4-notifyd", DaemonBanners::movable, "",
      "place its banners with Default position in xfce4-notifyd-config"},
@@ -21,6 +21,9 @@ constexpr std::array<KnownDaemon, 10> daemons = {{
      "place its banners with Position in LXQt's notification settings"},
     {"cinnamon", DaemonBanners::drawnInShell, "Cinnamon",
      "place its banners with bottom-notifications in org.cinnamon.desktop.notifications"},
+    // KDE Plasma's popups are windows KWin manages, where the others' are override-redirect.
+    {"plasmashell", DaemonBanners::managedWindows, "",
+     "place its banners with Popup position in Plasma's notification settings"},
     // GNOME Shell's notification service is a gjs script; the shell draws the banners.
     {"gjs", DaemonBanners::drawnInShell, "GNOME Shell", ""},
     {"gnome-shell", DaemonBanners::drawnInShell, "GNOME Shell", ""},

@@ -13,6 +13,8 @@ BannerObstacle obstacleOfKnown(DaemonBanners banners) {
             return BannerObstacle::refusesMoves;
         case DaemonBanners::drawnInShell:
             return BannerObstacle::drawnInShell;
+        case DaemonBanners::managedWindows:
+            return BannerObstacle::managedWindows;
     }
     return BannerObstacle::none;
 }
