@@ -196,7 +196,7 @@ Point BannerHostsCore::placeOf(const Banner& banner, const Columns& columns) con
     const Rect& own = *owner->stack;
     const Rect placed = shiftedBy(own, owner->offset);
     const Rect& area = owner->screen.available;
-    const StackCorner corner = ownCorner_.value_or(StackCorner{});
+    const StackCorner corner = ownCorner().value_or(StackCorner{});
     // The daemon's distance from its own edge, kept where the stack cannot all be shown.
     const double ownGap = corner.vertical == Alignment::end
                               ? std::max(0.0, area.maxY() - own.maxY())
@@ -274,16 +274,15 @@ void BannerHostsCore::rememberStacks() {
             continue;
         }
         measured = true;
-        // An axis along which the stack is too long to tell keeps what was seen before.
+        // An axis along which the stack is too long to tell keeps what was seen before; the
+        // corner is known once each axis has told once.
         const Rect& area = h.screen.available;
-        StackCorner corner = ownCorner_.value_or(StackCorner{});
         if (auto along = standing(stack->minX(), stack->maxX(), area.minX(), area.maxX())) {
-            corner.horizontal = *along;
+            ownHorizontal_ = *along;
         }
         if (auto along = standing(stack->minY(), stack->maxY(), area.minY(), area.maxY())) {
-            corner.vertical = *along;
+            ownVertical_ = *along;
         }
-        ownCorner_ = corner;
     }
 }
 

@@ -131,7 +131,12 @@ class BannerHostsCore {
     // How the engine aligns what it places (right and top until told).
     void setAlignment(const StackAlignment& alignment) { alignment_ = alignment; }
     // Where the daemon shows its stack on its own, as last seen; none before a banner showed.
-    std::optional<StackCorner> ownCorner() const { return ownCorner_; }
+    std::optional<StackCorner> ownCorner() const {
+        if (!ownHorizontal_ || !ownVertical_) {
+            return std::nullopt;
+        }
+        return StackCorner{*ownHorizontal_, *ownVertical_};
+    }
 
     // Takes in a full reading of the daemon's windows.
     Plan observe(const std::vector<Window>& windows, Clock::time_point now);
@@ -190,7 +195,8 @@ class BannerHostsCore {
     StackAlignment alignment_;
     std::vector<Host> hosts_;
     std::vector<Banner> banners_;
-    std::optional<StackCorner> ownCorner_;
+    std::optional<Alignment> ownHorizontal_;
+    std::optional<Alignment> ownVertical_;
     BannerMovability movability_ = BannerMovability::unknown;
 };
 

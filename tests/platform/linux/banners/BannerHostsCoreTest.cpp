@@ -452,6 +452,8 @@ TEST(BannerHostsCoreOwnCorner, IsWhereTheDaemonsStackStands) {
         {"a column from the top that runs off the bottom",
          {window("a", 1034, 36, 400, 500), window("b", 1034, 540, 400, 500)},
          StackCorner{}},
+        // About as tall as the work area: which end is the daemon's cannot be told yet.
+        {"a first stack too tall to tell by", {window("a", 1034, 40, 400, 820)}, std::nullopt},
         {"a column from the bottom that runs off the top",
          {window("a", 1034, -200, 400, 500), window("b", 1034, 304, 400, 500)},
          StackCorner{Alignment::end, Alignment::end}},
