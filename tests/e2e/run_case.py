@@ -114,23 +114,30 @@ def case_stack(name, binary):
           f"SIGTERM left the stack at {daemon.frames()}")
     say("  SIGTERM: the stack is back where the daemon put it")
 
-    # A banner joining a moved stack, at a bottom corner that is not the daemon's own.
+    # A banner joining a moved stack, at a bottom corner that is not the daemon's own. The
+    # stack is judged by its corner, not against the banners of before: one that draws the
+    # stack into one window resizes it when a banner goes (lxqt-notificationd's lost one now
+    # and then under the sanitizers).
     corner = "bottomRight" if own != "bottomRight" else "bottomLeft"
     app = Quillmoor(binary, tray, placement=corner)
-    lands(daemon, natural, corner, SCREEN, own)
-    post("Stacked", "joins the stack")
+    # In the daemon's own row the stack keeps the daemon's distance from the edge.
+    bottom = union(natural)[1] + union(natural)[3] if own.startswith("bottom") else SCREEN[3] - 12
 
-    def joined():
-        frames = daemon.frames()
-        whole = union(frames) if frames else (0, 0, 0, 0)
-        edge = whole[0] + whole[2] if corner == "bottomRight" else whole[0]
-        # In the daemon's own row the stack keeps the daemon's distance from the edge.
-        bottom = union(natural)[1] + union(natural)[3] if own.startswith("bottom") else SCREEN[3] - 12
-        return (len(frames) == (1 if name in ONE_WINDOW else stacked + 1)
-                and all(inside(f, SCREEN) for f in frames)
-                and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
-                and near((edge, whole[1] + whole[3]),
-                         (SCREEN[2] - 12 if corner == "bottomRight" else 12, bottom)))
+    def at_corner(count):
+        def ok():
+            frames = daemon.frames()
+            whole = union(frames) if frames else (0, 0, 0, 0)
+            edge = whole[0] + whole[2] if corner == "bottomRight" else whole[0]
+            return ((count is None or len(frames) == count) and frames
+                    and all(inside(f, SCREEN) for f in frames)
+                    and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
+                    and near((edge, whole[1] + whole[3]),
+                             (SCREEN[2] - 12 if corner == "bottomRight" else 12, bottom)))
+        return ok
+
+    check(wait_until(at_corner(None)), f"the stack is not at {corner}: {daemon.frames()}")
+    post("Stacked", "joins the stack")
+    joined = at_corner(1 if name in ONE_WINDOW else stacked + 1)
 
     check(wait_until(joined), f"the new banner broke the stack: {daemon.frames()}")
     say(f"  one more banner joined: union {union(daemon.frames())}")
