@@ -203,12 +203,13 @@ Point BannerHostsCore::placeOf(const Banner& banner, const Columns& columns) con
                               : std::max(0.0, own.minY() - area.minY());
     // Flush within its own column: a daemon that fills a tall screen in several columns
     // keeps them apart.
-    const auto column = std::find_if(columns.begin(), columns.end(), [&](const auto& span) {
-        return span.first <= banner.natural.x && banner.natural.x < span.second;
+    // Its column is the last one that starts at or before it.
+    const auto column = std::find_if(columns.rbegin(), columns.rend(), [&](const auto& span) {
+        return span.first <= banner.natural.x;
     });
-    const double columnMin = column != columns.end() ? column->first : banner.natural.x;
+    const double columnMin = column != columns.rend() ? column->first : banner.natural.x;
     const double columnMax =
-        column != columns.end() ? column->second : banner.natural.x + banner.size.width;
+        column != columns.rend() ? column->second : banner.natural.x + banner.size.width;
     const double x = aligned(alignment_.horizontal, columnMin + owner->offset.x,
                              columnMax + owner->offset.x, banner.size.width);
     const double dx =
@@ -224,9 +225,14 @@ BannerHostsCore::Columns BannerHostsCore::columnsOf(const std::string& hostKey) 
         spans.emplace_back(banner->natural.x, banner->natural.x + banner->size.width);
     }
     std::sort(spans.begin(), spans.end());
+    // A banner stands in a column when at least half of it lies within the column's span: a
+    // daemon aligns the banners of one column to an edge, so they overlap nearly whole, while
+    // the next column may reach a few pixels into this one.
     Columns merged;
     for (const auto& span : spans) {
-        if (!merged.empty() && span.first < merged.back().second) {
+        const double overlap =
+            merged.empty() ? 0 : std::min(merged.back().second, span.second) - span.first;
+        if (!merged.empty() && overlap >= (span.second - span.first) / 2) {
             merged.back().second = std::max(merged.back().second, span.second);
         } else {
             merged.push_back(span);

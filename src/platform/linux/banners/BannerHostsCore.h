@@ -185,7 +185,7 @@ class BannerHostsCore {
     void giveUp();
     bool mayMove(const Banner& banner, Point target) const;
     // The spans along x of a host's columns of banners at the daemon's places, left to right:
-    // banners whose spans overlap stand in one column.
+    // banners whose spans overlap by at least half stand in one column.
     using Columns = std::vector<std::pair<double, double>>;
     Columns columnsOf(const std::string& hostKey) const;
     // Where a banner of a host with these columns belongs.

@@ -180,6 +180,15 @@ const std::vector<Case> cases =
           moves({-300, 0}, {{"a", {762, 16}}, {"b", {848, 86}}, {"c", {380, 16}}})},
          topCenter},
 
+        // The next column reaches a few pixels into this one (a banner of it is wider): still
+        // two columns, each centred on its own line, none overlapping.
+        {"columns that touch stay apart",
+         {wide},
+         {reads({window("a", 1062, 16, 366, 62), window("b", 1234, 86, 194, 62),
+                 window("c", 680, 16, 390, 62)}),
+          moves({-300, 0}, {{"a", {762, 16}}, {"b", {848, 86}}, {"c", {380, 16}}})},
+         topCenter},
+
         // mate-notification-daemon shows up to 20 banners, the newest at the top of its stack,
         // and lets the oldest run off the bottom of the screen. Moved to the bottom whole, the
         // newest would stand above the top edge.
