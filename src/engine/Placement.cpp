@@ -36,8 +36,4 @@ PlacementRow rowOf(Placement placement) {
     return static_cast<PlacementRow>(indexOf(placement) / 3);
 }
 
-Placement placementOf(PlacementColumn column, PlacementRow row) {
-    return allPlacements[static_cast<std::size_t>(row) * 3 + static_cast<std::size_t>(column)];
-}
-
 }  // namespace quillmoor

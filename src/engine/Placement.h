@@ -36,6 +36,5 @@ std::string_view rawValue(Placement placement);
 
 PlacementColumn columnOf(Placement placement);
 PlacementRow rowOf(Placement placement);
-Placement placementOf(PlacementColumn column, PlacementRow row);
 
 }  // namespace quillmoor

@@ -6,6 +6,19 @@
 namespace quillmoor {
 
 namespace {
+// Where along each axis a column or a row places what it holds.
+Alignment alignmentOf(PlacementColumn column) {
+    switch (column) {
+        case PlacementColumn::left:
+            return Alignment::start;
+        case PlacementColumn::center:
+            return Alignment::middle;
+        case PlacementColumn::right:
+            break;
+    }
+    return Alignment::end;
+}
+
 Alignment alignmentOf(PlacementRow row) {
     switch (row) {
         case PlacementRow::top:
@@ -141,17 +154,7 @@ Point targetWindowOrigin(const Rect& windowFrame, Point naturalOrigin,
 
 StackAlignment stackAlignmentOf(Placement placement, PlacementRow ownRow) {
     StackAlignment alignment;
-    switch (columnOf(placement)) {
-        case PlacementColumn::left:
-            alignment.horizontal = Alignment::start;
-            break;
-        case PlacementColumn::center:
-            alignment.horizontal = Alignment::middle;
-            break;
-        case PlacementColumn::right:
-            alignment.horizontal = Alignment::end;
-            break;
-    }
+    alignment.horizontal = alignmentOf(columnOf(placement));
     if (rowOf(placement) != ownRow) {
         alignment.vertical = alignmentOf(rowOf(placement));
     }
@@ -159,29 +162,13 @@ StackAlignment stackAlignmentOf(Placement placement, PlacementRow ownRow) {
 }
 
 Placement placementAt(const StackCorner& corner) {
-    const auto column = [&] {
-        switch (corner.horizontal) {
-            case Alignment::start:
-                return PlacementColumn::left;
-            case Alignment::middle:
-                return PlacementColumn::center;
-            case Alignment::end:
-                break;
+    for (const Placement p : allPlacements) {
+        if (alignmentOf(columnOf(p)) == corner.horizontal &&
+            alignmentOf(rowOf(p)) == corner.vertical) {
+            return p;
         }
-        return PlacementColumn::right;
-    }();
-    const auto row = [&] {
-        switch (corner.vertical) {
-            case Alignment::start:
-                return PlacementRow::top;
-            case Alignment::middle:
-                return PlacementRow::middle;
-            case Alignment::end:
-                break;
-        }
-        return PlacementRow::bottom;
-    }();
-    return placementOf(column, row);
+    }
+    return Placement::topRight;  // every corner is one placement's: not reached
 }
 
 }  // namespace quillmoor
