@@ -179,6 +179,12 @@ std::vector<X11WindowTable::Window> X11WindowTable::bannersOf(ProcessId pid) con
     for (const auto& [id, window] : windows_) {
         if (isBanner(window) && *window.pid == pid) {
             result.push_back(window);
+            // Read between a move and the configure that tells of it, the window stands where
+            // it was moved: the X server applies this program's moves after anything its owner
+            // did before, so its owner's last place is known all the same.
+            if (!window.moves.empty()) {
+                result.back().frame = Rect{window.moves.back(), window.frame.size};
+            }
         }
     }
     return result;

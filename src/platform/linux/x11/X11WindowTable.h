@@ -114,7 +114,8 @@ class X11WindowTable {
     void asking(WindowId id);
 
     // The banner windows of process `pid`: its mapped override-redirect windows of at least
-    // a banner's size that are notifications, by window id. Every daemon that shows its
+    // a banner's size that are notifications, by window id, each where it stands once this
+    // program's moves of it are applied. Every daemon that shows its
     // banners as windows of its own types them so; an untyped one is read over the
     // accessibility bus.
     std::vector<Window> bannersOf(ProcessId pid) const;

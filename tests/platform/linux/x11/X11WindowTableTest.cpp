@@ -177,6 +177,28 @@ TEST(X11WindowTable, ThisProgramsMovesAreNoNewsAndTheDaemonsStayKnownWhenTheyCro
     EXPECT_FALSE(table.takeBanners(daemon).front().placedByOwner);
 }
 
+TEST(X11WindowTable, ABannerReadBeforeItsMoveIsToldOfStandsWhereItWasMoved) {
+    X11WindowTable table = sizedBeforeMap();
+    showBanner(table, 1, Rect::make(1085, 172, 339, 62));
+    (void)table.takeBanners(daemon);
+    table.moving(1, Point{12, 748});
+    table.recorded(1, Point{1085, 172}, Point{12, 748});
+    auto banner = table.takeBanners(daemon).front();
+    EXPECT_EQ(banner.frame, Rect::make(12, 748, 339, 62));
+    EXPECT_FALSE(banner.placedByOwner);
+    EXPECT_EQ(X11WindowTable::displacedFrom(banner), (Point{1085, 172}));
+
+    // The daemon resizes it before the move reaches the X server: a new size, the same place.
+    table.configured(1, Rect::make(1085, 172, 339, 80), true);
+    banner = table.takeBanners(daemon).front();
+    EXPECT_EQ(banner.frame, Rect::make(12, 748, 339, 80));
+    EXPECT_FALSE(banner.placedByOwner);
+
+    table.configured(1, Rect::make(12, 748, 339, 80), true);
+    EXPECT_EQ(table.takeBanners(daemon).front().frame, Rect::make(12, 748, 339, 80));
+    EXPECT_TRUE(table.find(1)->moves.empty());
+}
+
 TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt) {
     X11WindowTable table;
     // notification-daemon's way: mapped 92 px high at the origin, placed, then sized to its
