@@ -214,7 +214,7 @@ std::optional<IniValue> iniValue(std::string_view text) {
     if (out == "true" || out == "false") {
         return out == "true";
     }
-    return out;
+    return IniValue(std::in_place_type<std::string>, std::move(out));
 }
 
 }  // namespace quillmoor::linuxdesktop
