@@ -8,6 +8,9 @@
 #                                      the machine's own, whose logind must not reach a test.
 #                                      A11Y "none" leaves out the accessibility bus, which
 #                                      then cannot be started either
+#   dut_start_plasma_session           KDE Plasma's window manager (kwin_x11) and the session
+#                                      services plasmashell needs, on that desktop; the
+#                                      daemon "plasmashell" is Plasma's shell itself
 #   dut_suite_daemons                  the daemons every suite runs against, one a line
 #                                      (scripts/daemons.txt)
 #   dut_daemon_path NAME               the executable of a notification daemon
@@ -49,6 +52,7 @@ dut_daemon_path() {
     cinnamon) candidate=/usr/bin/cinnamon ;;
     lxqt-notificationd | renamed-lxqt-notificationd) candidate=/usr/bin/lxqt-notificationd ;;
     dunst) candidate=/usr/bin/dunst ;;
+    plasmashell) candidate=/usr/bin/plasmashell ;;
     *) dut_log "unknown daemon $1"; return 1 ;;
     esac
     if [ ! -x "$candidate" ]; then
@@ -81,6 +85,11 @@ dut_exec_daemon() {
         gsettings set org.cinnamon enabled-applets "[]"
         gsettings set org.cinnamon.desktop.notifications notification-duration 60
         exec "$path" --replace 2>>"${QUILLMOOR_DESKTOP_DIR:-$DUT_DIR}/cinnamon.log"
+        ;;
+    plasmashell)
+        # The shell of the Plasma session (dut_start_plasma_session), which shows the
+        # banners; started again, it must not take its old instance's place by itself.
+        exec "$path" --no-respawn 2>>"${QUILLMOOR_DESKTOP_DIR:-$DUT_DIR}/plasmashell.log"
         ;;
     unbridged-notification-daemon)
         # The same daemon, under its own name, kept off the accessibility bus by its
@@ -173,6 +182,24 @@ dut_start_desktop() {
         dut_spawn /usr/libexec/at-spi-bus-launcher --launch-immediately >"$DUT_DIR/a11y.log" 2>&1
         dut_wait_for_name org.a11y.Bus 10
     fi
+}
+
+dut_start_plasma_session() {
+    local i service
+    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+    dut_spawn kwin_x11 >"$DUT_DIR/kwin.log" 2>&1
+    for ((i = 0; i < 400; i++)); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    if ((i == 400)); then
+        dut_log "kwin_x11 did not start: $(tail -n5 "$DUT_DIR/kwin.log")"
+        return 1
+    fi
+    for service in /usr/lib/*/libexec/kactivitymanagerd kglobalaccel5 kded5; do
+        dut_spawn "$service" >>"$DUT_DIR/plasma-services.log" 2>&1
+    done
+    dut_wait_for_name org.kde.ActivityManager 20
 }
 
 # Waits up to 10 s until file $1 has content.

@@ -13,6 +13,8 @@
 #   --system-bus         a private system bus as well (DBUS_SYSTEM_BUS_ADDRESS); without it
 #                        the system bus address leads nowhere
 #   --no-accessibility-bus  no AT-SPI bus, and none to be started on demand
+#   --session plasma     KDE Plasma's window manager and session services as well (the daemon
+#                        plasmashell is Plasma's shell)
 #
 # The desktop: Xvfb on a free display, a private D-Bus session bus whose only activatable
 # services are the accessibility bus and the settings stores the daemons need (so nothing
@@ -34,6 +36,7 @@ monitors=""
 daemon=none
 systemBus=none
 a11y=yes
+session=none
 while (($#)); do
     case "$1" in
     --screen) screen="$2"; shift 2 ;;
@@ -41,6 +44,7 @@ while (($#)); do
     --daemon) daemon="$2"; shift 2 ;;
     --system-bus) systemBus=private; shift ;;
     --no-accessibility-bus) a11y=none; shift ;;
+    --session) session="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "desktop-under-test: unknown option $1" >&2; exit 2 ;;
     esac
@@ -55,6 +59,11 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 dut_start_desktop "$screen" "$monitors" "$systemBus" "$a11y"
+case "$session" in
+none) ;;
+plasma) dut_start_plasma_session ;;
+*) echo "desktop-under-test: unknown session $session" >&2; exit 2 ;;
+esac
 if [ "$daemon" != none ]; then
     dut_start_daemon "$daemon"
 fi

@@ -22,9 +22,11 @@ packages=(
     xfwm4
     # installing and packaging: the desktop's checkers and the Debian package tools
     desktop-file-utils appstream dpkg-dev
-    # more desktops' daemons: GNOME Flashback's, Budgie's, LXQt's (which refuses moves) and
-    # Cinnamon, whose shell draws its banners (it renders with xvfb's software GL)
+    # more desktops' daemons: GNOME Flashback's, Budgie's, LXQt's and Cinnamon, whose shell
+    # draws its banners (it renders with xvfb's software GL)
     gnome-flashback budgie-core lxqt-notificationd cinnamon
+    # KDE Plasma on X11: its shell shows the banners as windows its window manager manages
+    kwin-x11 plasma-workspace plasma-desktop
     # the end-to-end checker: AT-SPI and D-Bus from the system's Python
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus python3-xlib
     # the Unicode data the grapheme segmentation is checked against

@@ -10,7 +10,7 @@ import subprocess
 import threading
 
 from desktop_session import (Daemon, Quillmoor, check, end, post, start, union, wait_until,
-                             x_windows)
+                             work_area, x_windows)
 from placement_math import inside, label, landing, near, overlap
 from tray_icons import BOTTOM, PanelTray, xfce_panel
 
@@ -19,16 +19,6 @@ PANEL_SIZE = 40
 
 def say(text):
     print(text, flush=True)
-
-
-def work_area():
-    """The first desktop's work area as the window manager announces it, or None."""
-    out = subprocess.run(["xprop", "-root", "-notype", "_NET_WORKAREA"], capture_output=True,
-                         text=True).stdout
-    if "=" not in out:
-        return None
-    values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
-    return tuple(values[:4]) if len(values) >= 4 else None
 
 
 def window_manager():

@@ -27,7 +27,8 @@ ONE_AT_A_TIME = {"notification-daemon", "unbridged-notification-daemon", "gnome-
 # Daemons that draw their whole stack into one window of their own, grown as banners come.
 ONE_WINDOW = {"dunst", "lxqt-notificationd", "renamed-lxqt-notificationd"}
 # Where a daemon shows banners out of the box, where not at top right.
-OWN_PLACEMENT = {"lxqt-notificationd": "bottomRight", "renamed-lxqt-notificationd": "bottomRight"}
+OWN_PLACEMENT = {"lxqt-notificationd": "bottomRight", "renamed-lxqt-notificationd": "bottomRight",
+                 "plasmashell": "bottomRight"}
 # The process name Quillmoor names a daemon of the cases by, where it is not the case's name.
 SHOWN_AS = {"renamed-lxqt-notificationd": "qt-notifier",
             "unbridged-notification-daemon": "notification-daemon"}
@@ -105,6 +106,13 @@ def owner_pid(name):
         return None
 
 
+# Daemons that are a desktop's whole shell take longer to own the bus name: Plasma's shell
+# takes 4-9 s, and longer on a loaded machine.
+SLOW_STARTS = {"plasmashell": 60}
+# Daemons that are a shell with a panel of its own.
+WITH_PANEL = {"plasmashell"}
+
+
 class Daemon:
     def __init__(self, name):
         self.name = name
@@ -115,8 +123,15 @@ class Daemon:
         self.process = start(["bash", "-c", 'source "$0" && dut_exec_daemon "$1"',
                               os.environ["QUILLMOOR_DESKTOP_LIB"], self.name],
                              stdout=subprocess.DEVNULL)
-        check(wait_until(lambda: owner_pid(NOTIFICATIONS) == self.process.pid, 10),
+        check(wait_until(lambda: owner_pid(NOTIFICATIONS) == self.process.pid,
+                         SLOW_STARTS.get(self.name, 10)),
               f"{self.name} did not take the bus name")
+        if self.name in WITH_PANEL:
+            # Its panel takes its strip of the screen a moment later.
+            screen = display.Display().screen()
+            check(wait_until(lambda: (work_area() or (0, 0, 0, screen.height_in_pixels))[3]
+                             < screen.height_in_pixels, 20),
+                  f"{self.name}'s panel took no strip of the screen: {work_area()}")
         return self
 
     @property
@@ -162,27 +177,69 @@ def showing_windows(pid):
     return windows
 
 
+def work_area():
+    """The first desktop's work area as the window manager announces it, or None."""
+    out = subprocess.run(["xprop", "-root", "-notype", "_NET_WORKAREA"], capture_output=True,
+                         text=True).stdout
+    if "=" not in out:
+        return None
+    values = [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+    return tuple(values[:4]) if len(values) >= 4 else None
+
+
+def visible_area():
+    """Where banners may stand: the work area where a window manager announces one (Plasma's
+    panel takes a strip), else the whole screen."""
+    area = work_area()
+    if area:
+        return area
+    g = display.Display().screen()
+    return (0, 0, g.width_in_pixels, g.height_in_pixels)
+
+
 def x_windows(pid):
     """The mapped override-redirect windows the X server says process `pid` made (the
-    X-Resource extension: dunst sets no _NET_WM_PID), by window id ("0x..."): (x, y, width,
-    height) in device pixels. Asks the X server only, so it works while the daemon is
-    stopped, whatever the daemon shows the accessibility bus."""
+    X-Resource extension: dunst sets no _NET_WM_PID), and its notification windows a window
+    manager manages (Plasma's), by window id ("0x..."): (x, y, width, height) in device pixels
+    on the root. Asks the X server only, so it works while the daemon is stopped, whatever the
+    daemon shows the accessibility bus."""
     connection = display.Display()
+    root = connection.screen().root
+
+    def owned(window):
+        ids = connection.res_query_client_ids(
+            [{"client": window.id, "mask": res.LocalClientPIDMask}])
+        return pid in [v.value[0] for v in ids.ids if v.value]
+
     try:
         windows = {}
-        for window in connection.screen().root.query_tree().children:
+        for window in root.query_tree().children:
             try:
                 attributes = window.get_attributes()
                 if attributes.map_state != X.IsViewable or not attributes.override_redirect:
                     continue
-                ids = connection.res_query_client_ids(
-                    [{"client": window.id, "mask": res.LocalClientPIDMask}])
-                owners = [v.value[0] for v in ids.ids if v.value]
-                if pid not in owners:
+                if not owned(window):
                     continue
                 g = window.get_geometry()
                 windows[hex(window.id)] = (g.x, g.y, g.width, g.height)
             except Xlib.error.XError:  # a window that went away meanwhile
+                continue
+        managed = root.get_full_property(connection.intern_atom("_NET_CLIENT_LIST"),
+                                         X.AnyPropertyType)
+        notification = connection.intern_atom("_NET_WM_WINDOW_TYPE_NOTIFICATION")
+        for wid in managed.value if managed else []:
+            window = connection.create_resource_object("window", wid)
+            try:
+                types = window.get_full_property(
+                    connection.intern_atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
+                if (not types or types.value[0] != notification
+                        or window.get_attributes().map_state != X.IsViewable
+                        or not owned(window)):
+                    continue
+                at = window.translate_coords(root, 0, 0)
+                g = window.get_geometry()
+                windows[hex(wid)] = (-at.x, -at.y, g.width, g.height)
+            except Xlib.error.XError:
                 continue
         return windows
     finally:

@@ -12,17 +12,19 @@ def say(text):
 
 def shown(daemon, count, limit=10.0):
     """The daemon's banners once it shows `count` of them and has done laying them out
-    (notification-daemon sizes a new banner twice)."""
+    (notification-daemon sizes a new banner twice; plasmashell shows a popup, sizes it, and
+    moves it down to its place a quarter of a second later)."""
     seen = {"frames": None, "since": 0.0}
+    quiet = 0.6 if daemon.name == "plasmashell" else 0.15
 
     def steady():
-        # The same frames, polled again and again for 150 ms.
+        # The same frames, polled again and again for a while.
         frames = daemon.frames()
         now = time.monotonic()
         if frames != seen["frames"]:
             seen.update(frames=frames, since=now)
             return False
-        return len(frames) == count and now - seen["since"] >= 0.15 and frames
+        return len(frames) == count and now - seen["since"] >= quiet and frames
 
     frames = wait_until(steady, limit)
     check(frames, f"{daemon.name} did not show {count} banner(s): {daemon.frames()}")

@@ -13,7 +13,7 @@ import traceback
 
 from case_shell_drawn import case_shell_drawn
 from desktop_session import (ONE_AT_A_TIME, ONE_WINDOW, OWN_PLACEMENT, SHOWN_AS, CaseFailure, Daemon, Quillmoor, TrayHost, check,
-                             end_all, post, union, wait_until)
+                             end_all, post, union, visible_area, wait_until)
 from placement_checks import lands, shown
 from placement_math import (PLACEMENTS, at_own_corner, flush, inside, label, landing, near,
                             overlap)
@@ -42,12 +42,13 @@ def say(text):
     print(text, flush=True)
 
 
-def case_placements(name, binary, visible=SCREEN):
+def case_placements(name, binary, visible=None):
     """Each placement through the menu, the daemon's own (top right, for most) leaving the
     banner alone, and SIGTERM putting it back."""
     own = OWN_PLACEMENT.get(name, "topRight")
     tray = TrayHost()
     daemon = Daemon(name).start()
+    visible = visible or visible_area()
     post("Placements", "where does this banner go?")
     natural = shown(daemon, 1)
     app = Quillmoor(binary, tray, placement=own)
@@ -56,7 +57,7 @@ def case_placements(name, binary, visible=SCREEN):
     # daemon's own placement would have come with that look.
     check(wait_until(lambda: "is now banner" in app.log(), 10),
           f"Quillmoor never looked at the banner:\n{app.log()}")
-    check(daemon.frames() == natural, f"{own} moved the banner: {daemon.frames()}")
+    check(daemon.frames() == natural, f"{own} moved the banner: {daemon.frames()}, not {natural}:\n{app.log()}")
     check("moved window" not in app.log(), f"{own} logged a move")
     say(f"  {own}: left alone at {natural[0][:2]}")
     for placement in PLACEMENTS:
@@ -78,6 +79,7 @@ def case_stack(name, binary):
     """A stack of banners stays intact and inside the screen for every placement."""
     tray = TrayHost()
     daemon = Daemon(name).start()
+    screen = visible_area()
     if name in ONE_AT_A_TIME:
         # It shows one banner at a time: the next one, shown when the first closes, must be
         # moved as well. Posted together, the first may never close (notification-daemon then
@@ -88,10 +90,10 @@ def case_stack(name, binary):
         first = set(daemon.x_windows())
         post("Second", "shown after the first")
         app = Quillmoor(binary, tray, placement="bottomCenter")
-        lands(daemon, natural, "bottomCenter", SCREEN)
+        lands(daemon, natural, "bottomCenter", screen)
         check(wait_until(lambda: set(daemon.x_windows()) - first, 15),
               f"{name} showed no second banner: {daemon.x_windows()}")
-        lands(daemon, shown(daemon, 1), "bottomCenter", SCREEN)
+        lands(daemon, shown(daemon, 1), "bottomCenter", screen)
         say("  the banner shown after the first was moved too")
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
         return
@@ -105,10 +107,10 @@ def case_stack(name, binary):
     natural = shown(daemon, windows)
     own = OWN_PLACEMENT.get(name, "topRight")
     app = Quillmoor(binary, tray, placement="bottomCenter")
-    lands(daemon, natural, "bottomCenter", SCREEN, own)
+    lands(daemon, natural, "bottomCenter", screen, own)
     for placement in PLACEMENTS:
         app.choose(label(placement))
-        lands(daemon, natural, placement, SCREEN, own)
+        lands(daemon, natural, placement, screen, own)
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
     check(wait_until(lambda: daemon.frames() == natural),
           f"SIGTERM left the stack at {daemon.frames()}")
@@ -121,7 +123,7 @@ def case_stack(name, binary):
     corner = "bottomRight" if own != "bottomRight" else "bottomLeft"
     app = Quillmoor(binary, tray, placement=corner)
     # In the daemon's own row the stack keeps the daemon's distance from the edge.
-    bottom = union(natural)[1] + union(natural)[3] if own.startswith("bottom") else SCREEN[3] - 12
+    bottom = union(natural)[1] + union(natural)[3] if own.startswith("bottom") else screen[1] + screen[3] - 12
 
     def at_corner(count):
         def ok():
@@ -129,10 +131,11 @@ def case_stack(name, binary):
             whole = union(frames) if frames else (0, 0, 0, 0)
             edge = whole[0] + whole[2] if corner == "bottomRight" else whole[0]
             return ((count is None or len(frames) == count) and frames
-                    and all(inside(f, SCREEN) for f in frames)
+                    and all(inside(f, screen) for f in frames)
                     and not any(overlap(a, b) for i, a in enumerate(frames) for b in frames[i + 1:])
                     and near((edge, whole[1] + whole[3]),
-                             (SCREEN[2] - 12 if corner == "bottomRight" else 12, bottom)))
+                             (screen[0] + screen[2] - 12 if corner == "bottomRight" else screen[0] + 12,
+                              bottom)))
         return ok
 
     check(wait_until(at_corner(None)), f"the stack is not at {corner}: {daemon.frames()}")
@@ -148,10 +151,11 @@ def case_restart(name, binary):
     """The daemon quits and starts again while Quillmoor runs."""
     tray = TrayHost()
     daemon = Daemon(name).start()
+    screen = visible_area()
     app = Quillmoor(binary, tray, placement="center")
     check(app.wait_for_status(watching(name)), f"status {app.status()!r}")
     post("Before", "the daemon quits")
-    lands(daemon, shown(daemon, 1), "center", SCREEN)
+    lands(daemon, shown(daemon, 1), "center", screen)
     daemon.stop()
     check(app.wait_for_status(NOT_RUNNING), f"status {app.status()!r} with no daemon")
     say(f"  daemon gone: {NOT_RUNNING}")
@@ -168,7 +172,7 @@ def case_restart(name, binary):
     # centred whatever the size.
     def centred():
         frames = second.frames()
-        return len(frames) == 1 and near(frames[0][:2], landing("center", frames[0], SCREEN))
+        return len(frames) == 1 and near(frames[0][:2], landing("center", frames[0], screen))
 
     check(wait_until(centred), f"the new daemon's banner is at {second.frames()}, not centred")
     # Looked for on the accessibility bus as soon as it came, it was there.
@@ -220,10 +224,11 @@ def case_stopped(name, binary):
     """A daemon stopped with SIGSTOP: Quillmoor keeps answering, and catches up on SIGCONT."""
     tray = TrayHost()
     daemon = Daemon(name).start()
+    screen = visible_area()
     post("Before the stop", "moved at once", 3000 if name in ONE_AT_A_TIME else 60000)
     natural = shown(daemon, 1)
     app = Quillmoor(binary, tray, placement="bottomCenter")
-    lands(daemon, natural, "bottomCenter", SCREEN, OWN_PLACEMENT.get(name, "topRight"))
+    lands(daemon, natural, "bottomCenter", screen, OWN_PLACEMENT.get(name, "topRight"))
     daemon.pause()
     post("During the stop", "shown when the daemon goes on")
     # Quillmoor's own menu answers over the bus while the daemon does not.
@@ -241,7 +246,8 @@ def case_stopped(name, binary):
         if len(current) != expected:
             return False
         whole = union(current)
-        return (near((whole[0] + whole[2] / 2, whole[1] + whole[3] / 2), (720, 450))
+        return (near((whole[0] + whole[2] / 2, whole[1] + whole[3] / 2),
+                     (screen[0] + screen[2] / 2, screen[1] + screen[3] / 2))
                 and not any(overlap(a, b) for i, a in enumerate(current) for b in current[i + 1:]))
 
     check(wait_until(centred), f"after SIGCONT the banners are at {daemon.frames()}, {frames}")

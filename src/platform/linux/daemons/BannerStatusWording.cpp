@@ -41,11 +41,6 @@ std::optional<std::string> immovable(std::string_view name, BannerObstacle obsta
         case BannerObstacle::refusesMoves:
             fact = daemon + " does not let its banners be moved";
             break;
-        case BannerObstacle::managedWindows:
-            fact = daemon +
-                   "'s banners are windows the window manager places, so they cannot "
-                   "be moved";
-            break;
         case BannerObstacle::drawnInShell:
             fact = daemon + " draws its banners inside the desktop shell, so they cannot be moved";
             break;

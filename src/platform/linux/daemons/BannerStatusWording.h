@@ -10,11 +10,10 @@ namespace quillmoor::linuxdesktop {
 // layer knows.
 enum class BannerObstacle {
     none,
-    notX11,          // this program has no X11 display (Qt platform other than xcb)
-    wayland,         // the banners are Wayland windows: no client may move another's
-    refusesMoves,    // position sets are refused, or succeed and move nothing
-    drawnInShell,    // the banners are part of the desktop shell's own window
-    managedWindows,  // the banners are windows the window manager places
+    notX11,        // this program has no X11 display (Qt platform other than xcb)
+    wayland,       // the banners are Wayland windows: no client may move another's
+    refusesMoves,  // position sets are refused, or succeed and move nothing
+    drawnInShell,  // the banners are part of the desktop shell's own window
 };
 
 // The status texts of the Linux desktop, naming the daemon by `name` (its process name).

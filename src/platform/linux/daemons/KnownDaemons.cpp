@@ -22,7 +22,7 @@ constexpr std::array<KnownDaemon, 11> daemons = {{
     {"cinnamon", DaemonBanners::drawnInShell, "Cinnamon",
      "place its banners with bottom-notifications in org.cinnamon.desktop.notifications"},
     // KDE Plasma's popups are windows KWin manages, where the others' are override-redirect.
-    {"plasmashell", DaemonBanners::managedWindows, "",
+    {"plasmashell", DaemonBanners::movable, "",
      "place its banners with Popup position in Plasma's notification settings"},
     // GNOME Shell's notification service is a gjs script; the shell draws the banners.
     {"gjs", DaemonBanners::drawnInShell, "GNOME Shell", ""},

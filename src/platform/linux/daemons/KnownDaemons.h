@@ -6,10 +6,9 @@ namespace quillmoor::linuxdesktop {
 
 // What is known beforehand of a notification daemon's banners.
 enum class DaemonBanners {
-    movable,         // its banners are windows of the X server of its own, which move when asked
-    refuseMoves,     // a move of its banner windows is refused or moves nothing
-    drawnInShell,    // drawn inside the desktop shell, in no window of its own
-    managedWindows,  // windows the window manager manages and places (not handled yet)
+    movable,       // its banners are windows of the X server of its own, which move when asked
+    refuseMoves,   // a move of its banner windows is refused or moves nothing
+    drawnInShell,  // drawn inside the desktop shell, in no window of its own
 };
 
 struct KnownDaemon {

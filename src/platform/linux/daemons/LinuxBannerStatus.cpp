@@ -13,8 +13,6 @@ BannerObstacle obstacleOfKnown(DaemonBanners banners) {
             return BannerObstacle::refusesMoves;
         case DaemonBanners::drawnInShell:
             return BannerObstacle::drawnInShell;
-        case DaemonBanners::managedWindows:
-            return BannerObstacle::managedWindows;
     }
     return BannerObstacle::none;
 }

@@ -10,7 +10,7 @@ constexpr std::size_t maxPendingMoves = 16;
 }  // namespace
 
 bool X11WindowTable::showsBanner(const Window& window) const {
-    return window.mapped && window.overrideRedirect && window.pid &&
+    return window.mapped && (window.overrideRedirect || window.managedIn) && window.pid &&
            window.type == Type::notification && window.frame.width() >= minBannerWidth &&
            window.frame.height() >= minBannerHeight;
 }
@@ -62,7 +62,52 @@ void X11WindowTable::created(WindowId id, const Rect& frame, bool overrideRedire
     });
 }
 
+std::optional<std::pair<X11WindowTable::WindowId, Rect>> X11WindowTable::inFrame(
+    WindowId frameId, const Rect& frame) const {
+    const auto it = frames_.find(frameId);
+    if (it == frames_.end()) {
+        return std::nullopt;
+    }
+    const Window* w = find(it->second);
+    if (w == nullptr) {
+        return std::nullopt;
+    }
+    return std::pair{
+        it->second,
+        Rect::make(frame.minX() + w->frameBefore.x, frame.minY() + w->frameBefore.y,
+                   frame.width() - w->frameBeyond.width, frame.height() - w->frameBeyond.height)};
+}
+
+void X11WindowTable::managed(WindowId id, WindowId frameId, const Rect& frame,
+                             const Rect& frameOfFrame, bool mapped) {
+    frames_[frameId] = id;
+    managedIds_.insert(id);
+    change(id, true, [&](Window& w) {
+        if (!w.managedIn || frame.origin != w.frame.origin) {
+            w.placedByOwner = frame.origin;
+        }
+        w.managedIn = frameId;
+        w.frameBefore =
+            Point{frame.minX() - frameOfFrame.minX(), frame.minY() - frameOfFrame.minY()};
+        w.frameBeyond =
+            Size{frameOfFrame.width() - frame.width(), frameOfFrame.height() - frame.height()};
+        w.frame = frame;
+        w.overrideRedirect = false;
+        w.mapped = mapped;
+    });
+}
+
+void X11WindowTable::unmanaged(WindowId id) {
+    std::erase_if(frames_, [&](const auto& entry) { return entry.second == id; });
+    managedIds_.erase(id);
+    destroyed(id);
+}
+
 void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRedirect) {
+    if (const auto framed = inFrame(id, frame)) {
+        configured(framed->first, framed->second, false);
+        return;
+    }
     bool own = false;
     if (const auto it = windows_.find(id); it != windows_.end()) {
         Window& w = it->second;
@@ -118,6 +163,10 @@ std::optional<Point> X11WindowTable::displacedFrom(const Window& window) {
 }
 
 void X11WindowTable::mapped(WindowId id, bool overrideRedirect) {
+    if (const auto it = frames_.find(id); it != frames_.end()) {
+        change(it->second, false, [](Window& w) { w.mapped = true; });
+        return;
+    }
     change(id, false, [&](Window& w) {
         w.mapped = true;
         w.overrideRedirect = overrideRedirect;
@@ -125,16 +174,33 @@ void X11WindowTable::mapped(WindowId id, bool overrideRedirect) {
 }
 
 void X11WindowTable::unmapped(WindowId id) {
+    if (const auto it = frames_.find(id); it != frames_.end()) {
+        id = it->second;
+    }
     change(id, false, [](Window& w) { w.mapped = false; });
 }
 
 void X11WindowTable::destroyed(WindowId id) {
+    if (const auto it = frames_.find(id); it != frames_.end()) {
+        // The window it framed is told of by the list of managed windows.
+        change(it->second, false, [](Window& w) { w.mapped = false; });
+        frames_.erase(it);
+    }
     change(id, false, [](Window& w) { w.mapped = false; });
     windows_.erase(id);
 }
 
 void X11WindowTable::reparented(WindowId id, bool toRoot, const Rect& frame,
                                 bool overrideRedirect) {
+    if (managedIds_.contains(id)) {
+        if (!toRoot) {
+            return;  // framed by its window manager, which listed it first
+        }
+        // Given back to the root: a top-level window of its own again.
+        std::erase_if(frames_, [&](const auto& entry) { return entry.second == id; });
+        managedIds_.erase(id);
+        change(id, false, [](Window& w) { w.managedIn.reset(); });
+    }
     if (!toRoot) {
         destroyed(id);
         return;

@@ -75,6 +75,12 @@ class X11WindowTable {
         // Where its owner put it and where this program moved it from there, as recorded on
         // the window (by this run, or by one before it that ended without putting it back).
         std::optional<std::pair<Point, Point>> displaced;
+        // The window manager's frame around it, for a window it manages (a root child that
+        // the frame's events stand for), and the frame's edges around the window: `frame`
+        // above is the window's own, in root coordinates.
+        std::optional<WindowId> managedIn;
+        Point frameBefore;  // the window's origin less the frame's
+        Size frameBeyond;   // the frame's size less the window's
         // Mapped a moment ago: a resize by its owner now is its sizing.
         bool fresh = false;
         bool sizing = false;  // fresh, and its owner is expected to resize it: no banner yet
@@ -89,6 +95,15 @@ class X11WindowTable {
     // Reparented: to the root it is a top-level window (with this frame), elsewhere (into a
     // window manager's frame) no more.
     void reparented(WindowId id, bool toRoot, const Rect& frame, bool overrideRedirect);
+    // A window manager manages window `id` (listed in _NET_CLIENT_LIST) in the root child
+    // `frameId`: the frame's structure events tell of the window from now on. `frame`: the
+    // window's own, in root coordinates.
+    void managed(WindowId id, WindowId frameId, const Rect& frame, const Rect& frameOfFrame,
+                 bool mapped);
+    // Window `id` is managed no more (gone from _NET_CLIENT_LIST).
+    void unmanaged(WindowId id);
+    // The windows managed now.
+    const std::set<WindowId>& managedWindows() const { return managedIds_; }
     // This program moved the window to `origin`: the configure that tells of it is no change
     // to report, as the mover knows of it already.
     void moving(WindowId id, Point origin);
@@ -158,7 +173,12 @@ class X11WindowTable {
     template <typename Change>
     void change(WindowId id, bool create, Change&& change);
 
+    // What a frame's event says of the managed window in it; none for other windows.
+    std::optional<std::pair<WindowId, Rect>> inFrame(WindowId frameId, const Rect& frame) const;
+
     std::map<WindowId, Window> windows_;
+    std::map<WindowId, WindowId> frames_;  // frame -> the managed window in it
+    std::set<WindowId> managedIds_;
     std::set<ProcessId> changed_;
     bool mayContinue_ = false;
     std::vector<WindowId> fresh_;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace quillmoor::linuxdesktop {
@@ -48,6 +49,15 @@ constexpr std::chrono::milliseconds sizingLimit{6};
 constexpr std::chrono::milliseconds sizingLearnLimit{50};
 // At most this many window types of one window are read.
 constexpr std::uint32_t maxTypes = 16;
+// At most this many of the windows a window manager manages are read.
+constexpr std::uint32_t maxManaged = 4096;
+// How many parents up from a managed window its frame (a child of the root) may be.
+constexpr int maxFrameDepth = 4;
+// _NET_MOVERESIZE_WINDOW's first value: the position given is the window's own (static
+// gravity), x and y are set, and the request comes from a pager.
+constexpr std::uint32_t staticGravity = 10;
+constexpr std::uint32_t moveXY = (1U << 8) | (1U << 9);
+constexpr std::uint32_t fromPager = 2U << 12;
 // The record on a window this program displaced: where its owner had put it and where this
 // program moved it, as four 32-bit integers (x, y, x, y) in root coordinates.
 constexpr std::string_view displacedName = "_QUILLMOOR_DISPLACED";
@@ -174,6 +184,8 @@ bool X11Windows::connect() {
     typeAtoms_.normal = internAtom(connection_, "_NET_WM_WINDOW_TYPE_NORMAL");
     typeAtoms_.qtBypass = internAtom(connection_, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE");
     displacedAtom_ = internAtom(connection_, displacedName);
+    clientListAtom_ = internAtom(connection_, "_NET_CLIENT_LIST");
+    moveResizeAtom_ = internAtom(connection_, "_NET_MOVERESIZE_WINDOW");
     if (screens.rem == 0 || pidAtom_ == XCB_ATOM_NONE || typeAtom_ == XCB_ATOM_NONE) {
         disconnect();
         broken_ = true;
@@ -184,8 +196,9 @@ bool X11Windows::connect() {
     table_.setOwnerFromProperty(!clientsKnown_);
 
     // Events first, then the windows that are there already: a window that comes meanwhile
-    // is told of by an event and listed as well, which is harmless.
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // is told of by an event and listed as well, which is harmless. The root's properties
+    // tell when the window manager's list of the windows it manages changes.
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     auto refused =
         owned(xcb_request_check(connection_, xcb_change_window_attributes_checked(
                                                  connection_, root_, XCB_CW_EVENT_MASK, &mask)));
@@ -226,6 +239,7 @@ bool X11Windows::connect() {
         askProperties(a.window);
     }
     readDisplaced(std::vector<WindowId>(children, children + count));
+    readManaged();
     takeAnswers(true);
     for (const WindowId id : table_.takeFresh()) {
         table_.stopSizing(id, false);  // shown before: sized long ago
@@ -249,6 +263,97 @@ bool X11Windows::connect() {
     }
     (void)table_.takeChanged();
     return true;
+}
+
+void X11Windows::readManaged() {
+    if (clientListAtom_ == XCB_ATOM_NONE) {
+        return;
+    }
+    auto list = owned(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, clientListAtom_, XCB_ATOM_WINDOW, 0, maxManaged),
+        nullptr));
+    std::set<WindowId> listed;
+    if (list && list->format == 32) {
+        const auto* ids = static_cast<const WindowId*>(xcb_get_property_value(list.get()));
+        const auto count =
+            static_cast<std::size_t>(xcb_get_property_value_length(list.get())) / sizeof(WindowId);
+        listed.insert(ids, ids + count);
+    }
+    const std::set<WindowId> known = table_.managedWindows();
+    for (const WindowId id : known) {
+        if (!listed.contains(id)) {
+            table_.unmanaged(id);
+        }
+    }
+    std::vector<WindowId> added;
+    for (const WindowId id : listed) {
+        if (!known.contains(id)) {
+            added.push_back(id);
+        }
+    }
+    // Each new one's frame is the ancestor that is a child of the root; asked of all of them
+    // together, a level at a time.
+    struct Found {
+        WindowId id;
+        WindowId frame;
+        xcb_query_tree_cookie_t up;
+    };
+    std::vector<Found> found;
+    for (const WindowId id : added) {
+        found.push_back(Found{id, id, xcb_query_tree(connection_, id)});
+    }
+    std::vector<Found> framed;
+    for (int depth = 0; depth < maxFrameDepth && !found.empty(); ++depth) {
+        std::vector<Found> next;
+        for (Found& f : found) {
+            auto tree = owned(xcb_query_tree_reply(connection_, f.up, nullptr));
+            if (!tree) {
+                continue;  // gone meanwhile
+            }
+            if (tree->parent == root_) {
+                if (f.frame != f.id) {
+                    framed.push_back(f);  // a window at the root is no framed one
+                }
+                continue;
+            }
+            f.frame = tree->parent;
+            f.up = xcb_query_tree(connection_, tree->parent);
+            next.push_back(f);
+        }
+        found = std::move(next);
+    }
+    struct Placed {
+        Found f;
+        xcb_get_geometry_cookie_t own;
+        xcb_translate_coordinates_cookie_t atRoot;
+        xcb_get_geometry_cookie_t frame;
+        xcb_get_window_attributes_cookie_t frameState;
+    };
+    std::vector<Placed> placed;
+    for (const Found& f : framed) {
+        placed.push_back(Placed{f, xcb_get_geometry(connection_, f.id),
+                                xcb_translate_coordinates(connection_, f.id, root_, 0, 0),
+                                xcb_get_geometry(connection_, f.frame),
+                                xcb_get_window_attributes(connection_, f.frame)});
+    }
+    std::vector<WindowId> taken;
+    for (const Placed& p : placed) {
+        auto own = owned(xcb_get_geometry_reply(connection_, p.own, nullptr));
+        auto atRoot = owned(xcb_translate_coordinates_reply(connection_, p.atRoot, nullptr));
+        auto frame = owned(xcb_get_geometry_reply(connection_, p.frame, nullptr));
+        auto state = owned(xcb_get_window_attributes_reply(connection_, p.frameState, nullptr));
+        if (!own || !atRoot || !frame || !state) {
+            continue;  // gone meanwhile
+        }
+        table_.managed(p.f.id, p.f.frame,
+                       frameOf(atRoot->dst_x, atRoot->dst_y, own->width, own->height),
+                       frameOf(frame->x, frame->y, frame->width, frame->height),
+                       state->map_state != XCB_MAP_STATE_UNMAPPED);
+        askProperties(p.f.id);
+        taken.push_back(p.f.id);
+    }
+    readDisplaced(taken);
 }
 
 void X11Windows::readDisplaced(const std::vector<WindowId>& windows) {
@@ -375,6 +480,11 @@ void X11Windows::handle(const void* raw) {
             break;
         case XCB_DESTROY_NOTIFY:
             table_.destroyed(static_cast<const xcb_destroy_notify_event_t*>(raw)->window);
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            if (static_cast<const xcb_property_notify_event_t*>(raw)->atom == clientListAtom_) {
+                readManaged();
+            }
             break;
         case XCB_REPARENT_NOTIFY: {
             const auto* e = static_cast<const xcb_reparent_notify_event_t*>(raw);
@@ -509,8 +619,25 @@ void X11Windows::move(const std::vector<Move>& moves) {
         const auto y = static_cast<std::int32_t>(std::lround(move.to.y));
         const std::uint32_t values[] = {static_cast<std::uint32_t>(x),
                                         static_cast<std::uint32_t>(y)};
-        xcb_configure_window(connection_, move.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
-                             values);
+        const X11WindowTable::Window* window = table_.find(move.id);
+        if (window != nullptr && window->managedIn) {
+            // Its window manager places it; asked as a pager asks, it keeps it there.
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = move.id;
+            message.type = moveResizeAtom_;
+            message.data.data32[0] = staticGravity | moveXY | fromPager;
+            message.data.data32[1] = values[0];
+            message.data.data32[2] = values[1];
+            xcb_send_event(
+                connection_, 0, root_,
+                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                reinterpret_cast<const char*>(&message));
+        } else {
+            xcb_configure_window(connection_, move.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                                 values);
+        }
         const Point to{static_cast<double>(x), static_cast<double>(y)};
         table_.moving(move.id, to);
         record(move.id, move.natural, to);

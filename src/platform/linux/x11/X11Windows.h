@@ -31,7 +31,9 @@ struct TypeAtoms {
 // own: it hears every top-level window come, move and go (SubstructureNotify on the root
 // window, read on the main thread as the socket becomes readable), keeps X11WindowTable up
 // to date, and moves windows directly. Any client may configure an override-redirect window,
-// also while the daemon that owns it is stopped.
+// also while the daemon that owns it is stopped. A window a window manager manages (KDE
+// Plasma's popups, under KWin) is known from the manager's list of them and told of by its
+// frame's events, and is moved the way a pager moves one: by asking the window manager.
 //
 // Without an X server (DISPLAY unset, a Wayland session) or once the connection broke,
 // watch() is false, bannersOf() is empty and every move fails. Reading the socket never
@@ -91,6 +93,9 @@ class X11Windows {
     bool takeIn();
     void handle(const void* event);
     void askProperties(WindowId id);
+    // Reads the window manager's list of the windows it manages and takes in those that came
+    // and went since the last read.
+    void readManaged();
     // Reads what a run of this program before this one recorded on the windows it displaced.
     void readDisplaced(const std::vector<WindowId>& windows);
     // Records on the window where its owner put it and where it was moved, or removes the
@@ -121,6 +126,8 @@ class X11Windows {
     std::uint32_t typeAtom_ = 0;
     TypeAtoms typeAtoms_;
     std::uint32_t displacedAtom_ = 0;
+    std::uint32_t clientListAtom_ = 0;  // _NET_CLIENT_LIST
+    std::uint32_t moveResizeAtom_ = 0;  // _NET_MOVERESIZE_WINDOW
     X11WindowTable table_;
     std::vector<Question> questions_;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -33,9 +33,6 @@ TEST(BannerStatusWording, EachObstacleSaysWhatIsTrueAndWhereTheDaemonPlacesBanne
          "its banners with bottom-notifications in org.cinnamon.desktop.notifications"},
         {"GNOME Shell", BannerObstacle::drawnInShell,
          "GNOME Shell draws its banners inside the desktop shell, so they cannot be moved"},
-        {"plasmashell", BannerObstacle::managedWindows,
-         "plasmashell's banners are windows the window manager places, so they cannot be "
-         "moved; place its banners with Popup position in Plasma's notification settings"},
         {"xfce4-notifyd", BannerObstacle::wayland,
          "Wayland session: no program may move xfce4-notifyd's banners; place its banners with "
          "Default position in xfce4-notifyd-config"},
@@ -65,7 +62,7 @@ TEST(BannerStatusWording, NoTextNamesAnotherSystem) {
         texts.push_back(wording::watching(name));
         texts.push_back(wording::observerFailed(name));
         texts.push_back(wording::own(name));
-        for (int o = 1; o <= static_cast<int>(BannerObstacle::managedWindows); ++o) {
+        for (int o = 1; o <= static_cast<int>(BannerObstacle::drawnInShell); ++o) {
             texts.push_back(*wording::immovable(name, static_cast<BannerObstacle>(o), "vnc"));
         }
     }

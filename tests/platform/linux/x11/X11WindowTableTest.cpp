@@ -199,6 +199,52 @@ TEST(X11WindowTable, ABannerReadBeforeItsMoveIsToldOfStandsWhereItWasMoved) {
     EXPECT_TRUE(table.find(1)->moves.empty());
 }
 
+TEST(X11WindowTable, AManagedWindowIsToldOfByItsFrame) {
+    // KWin frames Plasma's popup (window 7) in frame 70, 2 px of border on each side: the
+    // popup is created at the root, reparented into the frame, and then listed as managed.
+    X11WindowTable table = sizedBeforeMap();
+    table.created(7, Rect::make(1072, 751, 332, 69), false);
+    table.created(70, Rect::make(1070, 749, 336, 73), false);
+    table.mapped(70, false);
+    table.reparented(7, false, Rect::make(2, 2, 0, 0), false);
+    table.managed(7, 70, Rect::make(1072, 751, 332, 69), Rect::make(1070, 749, 336, 73), true);
+    table.learned(7, daemon, Type::notification);
+    table.stopSizing(7, true);
+    auto banner = table.takeBanners(daemon);
+    ASSERT_EQ(banner.size(), 1U);
+    EXPECT_EQ(banner.front().frame, Rect::make(1072, 751, 332, 69));
+    EXPECT_EQ(banner.front().placedByOwner, (Point{1072, 751}));
+
+    // This program's move lands as the frame's move; the daemon's re-placing and resizing
+    // comes as the frame's too.
+    table.moving(7, Point{12, 12});
+    table.configured(70, Rect::make(10, 10, 336, 73), false);
+    banner = table.takeBanners(daemon);
+    EXPECT_EQ(banner.front().frame, Rect::make(12, 12, 332, 69));
+    EXPECT_FALSE(banner.front().placedByOwner);
+    table.configured(70, Rect::make(1070, 662, 336, 93), false);
+    banner = table.takeBanners(daemon);
+    EXPECT_EQ(banner.front().frame, Rect::make(1072, 664, 332, 89));
+    EXPECT_EQ(banner.front().placedByOwner, (Point{1072, 664}));
+
+    table.unmapped(70);
+    EXPECT_TRUE(table.bannersOf(daemon).empty());
+    table.mapped(70, false);
+    EXPECT_EQ(bannerIds(table, daemon), std::vector<X11WindowTable::WindowId>{7});
+    table.unmanaged(7);
+    table.destroyed(70);
+    EXPECT_TRUE(table.bannersOf(daemon).empty());
+    EXPECT_EQ(table.find(7), nullptr);
+
+    // A window given back to the root is a window of its own again.
+    table.created(8, Rect::make(0, 0, 332, 69), false);
+    table.managed(8, 80, Rect::make(500, 500, 332, 69), Rect::make(500, 500, 332, 69), true);
+    table.reparented(8, true, Rect::make(500, 500, 0, 0), false);
+    table.configured(80, Rect::make(0, 0, 332, 69), false);
+    EXPECT_FALSE(table.find(8)->managedIn);
+    EXPECT_TRUE(table.managedWindows().empty());
+}
+
 TEST(X11WindowTable, ANewBannerIsNoneUntilADaemonThatSizesAfterTheMapHasSizedIt) {
     X11WindowTable table;
     // notification-daemon's way: mapped 92 px high at the origin, placed, then sized to its
