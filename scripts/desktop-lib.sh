@@ -196,6 +196,9 @@ dut_start_plasma_session() {
         dut_log "kwin_x11 did not start: $(tail -n5 "$DUT_DIR/kwin.log")"
         return 1
     fi
+    # The status area is the tests' own (tests/e2e/tray_host.py): kded5's would race it for
+    # the watcher's bus name.
+    printf '[Module-statusnotifierwatcher]\nautoload=false\n' >>"$XDG_CONFIG_HOME/kded5rc"
     for service in /usr/lib/*/libexec/kactivitymanagerd kglobalaccel5 kded5; do
         dut_spawn "$service" >>"$DUT_DIR/plasma-services.log" 2>&1
     done

@@ -233,9 +233,14 @@ void NotificationMover::schedulePendingEvaluation(Milliseconds leadingDelay) {
     if (pendingEvaluation_) {
         pendingEvaluation_->cancel();
     }
-    RescanDelays delays{};
-    delays[0] = leadingDelay;
-    std::copy(followUpDelays.begin(), followUpDelays.end(), delays.begin() + 1);
+    // Waiting a moment gathers a burst of events into one look, and looking again later
+    // finds what events may have missed. A service whose events tell of every change, each
+    // once it is complete, gains nothing from either: it is looked at once, at once.
+    const bool complete = observedPID_ && desktop_.accessibility.tellsEveryChange(*observedPID_);
+    RescanDelays delays{complete ? Milliseconds{0} : leadingDelay};
+    if (!complete) {
+        delays.insert(delays.end(), followUpDelays.begin(), followUpDelays.end());
+    }
     pendingEvaluation_ =
         startTask(desktop_.scheduler, [weak = weak_from_this(), delays](TaskContext& task) {
             rescanFrom(task, weak, delays, 0);

@@ -166,7 +166,7 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     NotificationMover(Passkey, const Desktop& desktop, DebugLog& log);
 
   private:
-    using RescanDelays = std::array<Milliseconds, 1 + followUpDelays.size()>;
+    using RescanDelays = std::vector<Milliseconds>;
 
     // Steps of the engine's own tasks. They hold the mover only weakly and end when it is gone.
     static void pollPermission(TaskContext& task, Accessibility& accessibility,

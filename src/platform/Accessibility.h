@@ -176,6 +176,13 @@ class Accessibility {
         (void)pid;
         return std::nullopt;
     }
+    // Whether every change of process `pid`'s windows comes as an event the moment it
+    // happens, so that nothing is learned by looking again a while after one. Costs no call
+    // into the process. Cannot fail.
+    virtual bool tellsEveryChange(ProcessId pid) {
+        (void)pid;
+        return false;
+    }
 };
 
 }  // namespace quillmoor

@@ -13,9 +13,9 @@ def say(text):
 def shown(daemon, count, limit=10.0):
     """The daemon's banners once it shows `count` of them and has done laying them out
     (notification-daemon sizes a new banner twice; plasmashell shows a popup, sizes it, and
-    moves it down to its place a quarter of a second later)."""
+    moves it down to its place a quarter of a second later, later on a busy machine)."""
     seen = {"frames": None, "since": 0.0}
-    quiet = 0.6 if daemon.name == "plasmashell" else 0.15
+    quiet = 1.5 if daemon.name == "plasmashell" else 0.15
 
     def steady():
         # The same frames, polled again and again for a while.

@@ -190,6 +190,19 @@ TEST_F(Attachment, RescanSeriesFollowsItsDelays) {
     EXPECT_TRUE(mover->pendingEvaluation()->isFinished());
 }
 
+TEST_F(Attachment, AServiceThatTellsOfEveryChangeIsNotLookedAtAgainLater) {
+    auto& window = addBannerWindow();
+    ax.setTellsEveryChange(true);
+    startedMover();
+    const int afterFirst = windowListReads();
+    ax.post(window, ax::moved);
+    sim.scheduler.runDue();
+    EXPECT_EQ(windowListReads(), afterFirst + 1);  // the event's own look, at once
+    advance(60'000);
+    EXPECT_EQ(windowListReads(), afterFirst + 1);
+    EXPECT_TRUE(mover->pendingEvaluation()->isFinished());
+}
+
 TEST_F(Attachment, RescansPickUpWindowsThatAppearedWithoutAnEvent) {
     startedMover();
     auto& late = addBannerWindow();

@@ -153,6 +153,12 @@ class SimAccessibility final : public Accessibility {
     }
     // Where the notification centre is seen to show banners on its own from now on.
     void setOwnStackCorner(std::optional<StackCorner> corner) { ownStackCorner_ = corner; }
+    bool tellsEveryChange(ProcessId pid) override {
+        (void)pid;
+        return tellsEveryChange_;
+    }
+    // Whether the service says its events tell of every change from now on.
+    void setTellsEveryChange(bool tells) { tellsEveryChange_ = tells; }
 
   private:
     class Observer;
@@ -169,6 +175,7 @@ class SimAccessibility final : public Accessibility {
     std::vector<PositionSet> positionSets_;
     std::vector<StackAlignment> stackAlignments_;
     std::optional<StackCorner> ownStackCorner_;
+    bool tellsEveryChange_ = false;
     bool trusted_ = true;
     int promptCount_ = 0;
     int trustChecks_ = 0;

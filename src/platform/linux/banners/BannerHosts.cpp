@@ -57,8 +57,10 @@ constexpr std::chrono::milliseconds lookForAppAgain{2000};
 // How long whether a daemon is stopped is taken as known.
 constexpr std::chrono::milliseconds pausedAskedAgain{20};
 // After this many of its banner windows were each found among the X server's, a daemon's
-// banners are known to be windows the X server tells of, and new ones are not looked at.
-constexpr int windowsToVerify = 3;
+// banners are known to be windows the X server tells of, and new ones are not looked at: a
+// daemon draws each banner the same way, and while it is looked at, every banner costs it
+// (and the accessibility bus) more work than it costs Quillmoor.
+constexpr int windowsToVerify = 1;
 
 // The order of concern among outcomes of moves carried out together.
 int weight(Outcome outcome) {

@@ -52,6 +52,11 @@ class BannerHosts {
     const std::string& busName() const { return busName_; }
     // Whether the last refresh read the banners from the X server.
     bool readsX11() const { return readsX11_; }
+    // Whether the X server tells of every change of the daemon's banners: read from it, and
+    // done with the accessibility bus's windows, whose check needs a later look.
+    bool tellsEveryChange() const {
+        return readsX11_ && !wantsWindowEvents() && unverified_.empty();
+    }
     // Whether it wants to hear of the daemon's windows shown on the accessibility bus: read
     // from the X server, until its first few banner windows are seen to be listed there; read
     // over the bus before the daemon's application is found there.

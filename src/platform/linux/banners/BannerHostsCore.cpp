@@ -297,11 +297,14 @@ void BannerHostsCore::replace(Host& h, const Rect& after) {
     // own row it keeps the daemon's own height.
     const Rect placed = shiftedBy(*h.stack, h.offset);
     const double x = aligned(alignment_.horizontal, placed.minX(), placed.maxX(), after.width());
-    Point offset{std::round(x - after.minX()), h.offset.y};
+    // Unrounded, as the engine's own offsets are: a centred stack stays centred exactly where
+    // the engine centres it, which rounding the old centre would miss by a pixel now and then
+    // and the engine would move it once more.
+    Point offset{x - after.minX(), h.offset.y};
     if (alignment_.vertical) {
         const double y =
             aligned(*alignment_.vertical, placed.minY(), placed.maxY(), after.height());
-        offset.y = std::round(y - after.minY());
+        offset.y = y - after.minY();
     }
     h.offset = offset;
 }

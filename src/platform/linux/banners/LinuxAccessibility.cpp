@@ -146,6 +146,11 @@ std::optional<StackCorner> LinuxAccessibility::ownStackCorner(ProcessId pid) {
     return it == daemons_.end() ? std::nullopt : it->second->ownCorner();
 }
 
+bool LinuxAccessibility::tellsEveryChange(ProcessId pid) {
+    const auto it = daemons_.find(pid);
+    return it != daemons_.end() && it->second->tellsEveryChange();
+}
+
 void LinuxAccessibility::setStackAlignment(const StackAlignment& alignment) {
     alignment_ = alignment;
     x11_.setHeightsMatter(alignment.vertical.has_value());

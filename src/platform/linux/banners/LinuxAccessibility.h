@@ -73,6 +73,7 @@ class LinuxAccessibility final : public Accessibility {
     // not shown to the engine before it, and is placed once.
     void setStackAlignment(const StackAlignment& alignment) override;
     std::optional<StackCorner> ownStackCorner(ProcessId pid) override;
+    bool tellsEveryChange(ProcessId pid) override;
 
   private:
     BannerHosts& daemon(ProcessId pid);
