@@ -18,6 +18,9 @@ options=()
 # shellcheck source=desktop-lib.sh
 source scripts/desktop-lib.sh
 mapfile -t daemons < <(dut_suite_daemons)
+# Beyond the suite's: one that draws its whole stack into one window, and one whose banners
+# are windows its window manager manages.
+daemons+=(dunst plasmashell)
 while (($#)); do
     case "$1" in
     --short) options+=(--short); daemons=(mate-notification-daemon) ;;
@@ -37,7 +40,9 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
 for daemon in "${daemons[@]}"; do
-    scripts/desktop-under-test.sh -- /usr/bin/python3 bench/banners/run.py \
+    desktop=()
+    [ "$daemon" != plasmashell ] || desktop=(--session plasma)
+    scripts/desktop-under-test.sh "${desktop[@]}" -- /usr/bin/python3 bench/banners/run.py \
         "$build" "$daemon" "$results" "${options[@]}"
 done
 # Other work on the machine shows in every figure.

@@ -82,10 +82,11 @@ class _Window:
         self.away_since = None
 
 
-def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
+def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None, own="topRight"):
     """Figures for the events of one run, in the order received. `pids` maps windows to their
     _NET_WM_PID (a window without one counts as the daemon's); `right_edge` is the daemon's
-    x + width; `area` the work area (x, y, width, height). `trace`, when given, is called
+    x + width; `area` the work area (x, y, width, height); `own` the daemon's own placement,
+    whose row keeps the daemon's own height. `trace`, when given, is called
     with (time, window, what) for every episode's start and end."""
     windows = {}
     figures = Figures()
@@ -120,6 +121,10 @@ def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
             else:  # a mover's resize keeps the daemon's right edge
                 w.home = (w.home[0] + old[2] - event.frame[2], w.home[1])
             if w.mapped and is_banner(event.window, w):
+                # A window manager maps a frame before it gives it the banner's size.
+                if not w.shown:
+                    w.shown = True
+                    figures.banners += 1
                 if event.frame[:2] != old[:2]:
                     figures.position_changes += 1
                     if not by_daemon(event):
@@ -144,7 +149,7 @@ def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None):
         y0 = min(f[1] for f in homes)
         x1 = max(f[0] + f[2] for f in homes)
         y1 = max(f[1] + f[3] for f in homes)
-        lx, ly = landing(placement, (x0, y0, x1 - x0, y1 - y0), area)
+        lx, ly = landing(placement, (x0, y0, x1 - x0, y1 - y0), area, own)
         return lx - x0, ly - y0
 
     def placed(w, dx, dy):

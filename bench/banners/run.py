@@ -11,6 +11,7 @@ BUILD: once with no status area (idle wake-ups while it waits for one), then onc
 row to RESULTS; --trace prints every event and episode to standard error. Asserts nothing
 about speed."""
 
+import dataclasses
 import json
 import os
 import subprocess
@@ -23,7 +24,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 import dbus  # noqa: E402
 
-from desktop_session import (ONE_AT_A_TIME, Daemon, Quillmoor, TrayHost,  # noqa: E402
+from desktop_session import (ONE_AT_A_TIME, OWN_PLACEMENT, Daemon, Quillmoor, TrayHost,  # noqa: E402
                              check, end, end_all, start, wait_until)
 from episodes import analyse, parse  # noqa: E402
 
@@ -52,6 +53,10 @@ class Watch:
     def __init__(self, binary):
         self.process = start([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.events, self.pids = [], {}
+        # Frames of windows a window manager manages (Plasma's popups under KWin): their
+        # events are the framed windows', which count as the daemon's banners as its
+        # override-redirect ones do.
+        self.managed = set()
         self.area = None
         self.priority = "normal"
         self.ready = threading.Event()
@@ -69,20 +74,28 @@ class Watch:
                 self.area = tuple(int(v) for v in parts[1:5])
             elif parts[0] == "ready":
                 self.ready.set()
-            elif parts[0] == "pid":
+            elif parts[0] in ("pid", "managed"):
                 self.pids[int(parts[1])] = int(parts[2])
+                if parts[0] == "managed":
+                    self.managed.add(int(parts[1]))
             else:
                 event = parse(line)
                 if event is not None:
                     self.events.append(event)
 
+    def _all(self):
+        managed = set(self.managed)
+        return [dataclasses.replace(e, override=True) if e.window in managed else e
+                for e in list(self.events)]
+
     def between(self, since, until):
-        return [e for e in list(self.events) if since <= e.t <= until]
+        return [e for e in self._all() if since <= e.t <= until]
 
     def shown(self, pid):
-        """The daemon's override-redirect windows now mapped, with their last frame."""
+        """The daemon's override-redirect (or managed) windows now mapped, with their last
+        frame."""
         frames, mapped = {}, set()
-        for e in list(self.events):
+        for e in self._all():
             if e.frame is not None:
                 frames[e.window] = e.frame
             if e.kind == "map" and e.override:
@@ -225,7 +238,7 @@ def idle_rate(pid, seconds):
 
 def wait_for_no_banners(watch, pid, limit=10.0):
     check(wait_until(lambda: not watch.shown(pid), limit, step=0.05),
-          "banners were still shown long after they should have gone")
+          f"banners were still shown long after they should have gone: {watch.shown(pid)}")
 
 
 def right_edge(watch, notifications, pid):
@@ -267,7 +280,7 @@ def judged(watch, since, until, daemon, edge, placement, plan):
         lines.append((t, f"{window} {what}"))
 
     figures = analyse(events, watch.pids, daemon.pid, edge, placement, watch.area,
-                      note if plan.trace else None)
+                      note if plan.trace else None, OWN_PLACEMENT.get(daemon.name, "topRight"))
     if plan.trace:
         lines += [(e.t, f"{e.window} {e.kind} {e.frame or ''}") for e in events]
         print(f"=== {daemon.name}, {placement}", file=sys.stderr)
@@ -359,8 +372,9 @@ def alone_row(watch, daemon, notifications, plan):
 def main():
     build, name, results = sys.argv[1:4]
     plan = Plan("--short" in sys.argv[4:], "--trace" in sys.argv[4:])
-    watch = Watch(os.path.join(build, "bench", "quillmoor_x11_watch"))
+    # The daemon first: a shell's panel (Plasma's) changes the work area the watch reads.
     daemon = Daemon(name).start()
+    watch = Watch(os.path.join(build, "bench", "quillmoor_x11_watch"))
     notifications = Notifications()
     edge = right_edge(watch, notifications, daemon.pid)
     rows = [dict(quillmoor_row(build, watch, daemon, notifications, edge, placement, plan),

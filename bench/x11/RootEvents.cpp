@@ -74,6 +74,22 @@ Box RootEvents::workArea() const {
                static_cast<int>(area[3])};
 }
 
+std::optional<xcb_window_t> RootEvents::framedWindow(xcb_window_t frame) const {
+    std::optional<xcb_window_t> inner;
+    xcb_window_t at = frame;
+    for (int depth = 0; depth < 3; ++depth) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree{
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, at), nullptr),
+            &std::free};
+        if (!tree || xcb_query_tree_children_length(tree.get()) == 0) {
+            break;
+        }
+        at = xcb_query_tree_children(tree.get())[0];
+        inner = at;
+    }
+    return inner;
+}
+
 bool RootEvents::run(const std::function<void(const xcb_generic_event_t&, std::int64_t)>& handle,
                      const std::function<void()>& idle) {
     pollfd watched[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0},

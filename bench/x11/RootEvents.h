@@ -42,6 +42,11 @@ class RootEvents {
     // whole screen.
     [[nodiscard]] Box workArea() const;
 
+    // The window a window manager's frame `frame` (a child of the root) holds: the innermost
+    // first child, a level or two down (KWin puts a wrapper between them); none for a window
+    // that holds none. Waits for the X server.
+    [[nodiscard]] std::optional<xcb_window_t> framedWindow(xcb_window_t frame) const;
+
     // Calls `handle` for every event as it arrives, with the time it was read from the
     // socket (the events of one read share it), until standard input reaches its end (the
     // caller's way to say stop); `idle` runs whenever no event waits. False when the X

@@ -11,6 +11,10 @@
 //   destroy T WINDOW
 //   pid WINDOW PID                    _NET_WM_PID of a mapped override-redirect window, asked
 //                                     for after its map was stamped; absent when not set
+//   managed WINDOW PID                a mapped window manager's frame (not override-redirect)
+//                                     of a notification window, and the _NET_WM_PID of that
+//                                     window, asked after its map was stamped: its events are
+//                                     that window's
 //
 // Stops when standard input closes; exit status 1 when there is no X server or it went away.
 #include <sched.h>
@@ -31,6 +35,7 @@ using quillmoor::bench::RootEvents;
 struct PidQuestion {
     xcb_window_t window;
     unsigned int sequence;
+    bool managed = false;
 };
 
 xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name) {
@@ -63,6 +68,25 @@ int main() {
     std::printf("workarea %d %d %d %d\nready\n", area.x, area.y, area.width, area.height);
     std::fflush(stdout);
 
+    const xcb_atom_t typeAtom = atomNamed(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t notificationAtom = atomNamed(connection, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    // A window manager's frame has no process id of a client's; it holds a notification
+    // window when that window's first type says so.
+    const auto framesNotification = [&](xcb_window_t frame, xcb_window_t inner) {
+        xcb_get_property_reply_t* pid = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, frame, pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        const bool client = pid != nullptr && pid->value_len > 0;
+        std::free(pid);
+        xcb_get_property_reply_t* type = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, inner, typeAtom, XCB_ATOM_ATOM, 0, 1),
+            nullptr);
+        const bool notification =
+            type != nullptr && type->format == 32 && type->value_len > 0 &&
+            *static_cast<const xcb_atom_t*>(xcb_get_property_value(type)) == notificationAtom;
+        std::free(type);
+        return !client && notification;
+    };
     std::vector<PidQuestion> questions;
     const auto handle = [&](const xcb_generic_event_t& event, std::int64_t t) {
         const auto time = static_cast<long long>(t);
@@ -76,10 +100,18 @@ int main() {
             case XCB_MAP_NOTIFY: {
                 const auto& e = reinterpret_cast<const xcb_map_notify_event_t&>(event);
                 std::printf("map %lld %u %u\n", time, e.window, e.override_redirect);
-                if (e.override_redirect != 0 && pidAtom != XCB_ATOM_NONE) {
+                if (pidAtom == XCB_ATOM_NONE) {
+                    break;
+                }
+                if (e.override_redirect != 0) {
                     const xcb_get_property_cookie_t cookie =
                         xcb_get_property(connection, 0, e.window, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
                     questions.push_back({e.window, cookie.sequence});
+                } else if (const auto inner = x->framedWindow(e.window);
+                           inner && framesNotification(e.window, *inner)) {
+                    const xcb_get_property_cookie_t cookie =
+                        xcb_get_property(connection, 0, *inner, pidAtom, XCB_ATOM_CARDINAL, 0, 1);
+                    questions.push_back({e.window, cookie.sequence, true});
                 }
                 break;
             }
@@ -119,7 +151,7 @@ int main() {
                 xcb_get_property_value_length(value) >= 4) {
                 std::uint32_t pid = 0;
                 std::memcpy(&pid, xcb_get_property_value(value), sizeof pid);
-                std::printf("pid %u %u\n", it->window, pid);
+                std::printf("%s %u %u\n", it->managed ? "managed" : "pid", it->window, pid);
             }
             std::free(reply);
             std::free(error);
