@@ -82,13 +82,16 @@ class _Window:
         self.away_since = None
 
 
-def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None, own="topRight"):
+def analyse(events, pids, daemon_pid, right_edge, placement, area, trace=None, own="topRight",
+            prior=None):
     """Figures for the events of one run, in the order received. `pids` maps windows to their
     _NET_WM_PID (a window without one counts as the daemon's); `right_edge` is the daemon's
     x + width; `area` the work area (x, y, width, height); `own` the daemon's own placement,
-    whose row keeps the daemon's own height. `trace`, when given, is called
+    whose row keeps the daemon's own height; `prior` the frame and override-redirect flag of
+    each window made before the first event (dunst makes its one window at its start). `trace`, when given, is called
     with (time, window, what) for every episode's start and end."""
-    windows = {}
+    windows = {window: _Window(frame, override)
+               for window, (frame, override) in (prior or {}).items()}
     figures = Figures()
 
     def is_banner(window, w):

@@ -88,6 +88,19 @@ class Watch:
         return [dataclasses.replace(e, override=True) if e.window in managed else e
                 for e in list(self.events)]
 
+    def before(self, since):
+        """Each window's last frame and override-redirect flag before `since`, for those
+        not destroyed by then."""
+        frames = {}
+        for e in self._all():
+            if e.t >= since:
+                break
+            if e.kind == "destroy":
+                frames.pop(e.window, None)
+            elif e.frame is not None:
+                frames[e.window] = (e.frame, e.override)
+        return frames
+
     def between(self, since, until):
         return [e for e in self._all() if since <= e.t <= until]
 
@@ -280,7 +293,8 @@ def judged(watch, since, until, daemon, edge, placement, plan):
         lines.append((t, f"{window} {what}"))
 
     figures = analyse(events, watch.pids, daemon.pid, edge, placement, watch.area,
-                      note if plan.trace else None, OWN_PLACEMENT.get(daemon.name, "topRight"))
+                      note if plan.trace else None, OWN_PLACEMENT.get(daemon.name, "topRight"),
+                      watch.before(since))
     if plan.trace:
         lines += [(e.t, f"{e.window} {e.kind} {e.frame or ''}") for e in events]
         print(f"=== {daemon.name}, {placement}", file=sys.stderr)
