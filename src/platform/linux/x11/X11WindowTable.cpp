@@ -81,7 +81,6 @@ std::optional<std::pair<X11WindowTable::WindowId, Rect>> X11WindowTable::inFrame
 void X11WindowTable::managed(WindowId id, WindowId frameId, const Rect& frame,
                              const Rect& frameOfFrame, bool mapped) {
     frames_[frameId] = id;
-    managedIds_.insert(id);
     change(id, true, [&](Window& w) {
         if (!w.managedIn || frame.origin != w.frame.origin) {
             w.placedByOwner = frame.origin;
@@ -99,8 +98,17 @@ void X11WindowTable::managed(WindowId id, WindowId frameId, const Rect& frame,
 
 void X11WindowTable::unmanaged(WindowId id) {
     std::erase_if(frames_, [&](const auto& entry) { return entry.second == id; });
-    managedIds_.erase(id);
     destroyed(id);
+}
+
+std::set<X11WindowTable::WindowId> X11WindowTable::managedWindows() const {
+    std::set<WindowId> result;
+    for (const auto& [id, window] : windows_) {
+        if (window.managedIn) {
+            result.insert(id);
+        }
+    }
+    return result;
 }
 
 void X11WindowTable::configured(WindowId id, const Rect& frame, bool overrideRedirect) {
@@ -192,13 +200,12 @@ void X11WindowTable::destroyed(WindowId id) {
 
 void X11WindowTable::reparented(WindowId id, bool toRoot, const Rect& frame,
                                 bool overrideRedirect) {
-    if (managedIds_.contains(id)) {
+    if (const Window* known = find(id); known != nullptr && known->managedIn) {
         if (!toRoot) {
             return;  // framed by its window manager, which listed it first
         }
         // Given back to the root: a top-level window of its own again.
         std::erase_if(frames_, [&](const auto& entry) { return entry.second == id; });
-        managedIds_.erase(id);
         change(id, false, [](Window& w) { w.managedIn.reset(); });
     }
     if (!toRoot) {

@@ -103,7 +103,7 @@ class X11WindowTable {
     // Window `id` is managed no more (gone from _NET_CLIENT_LIST).
     void unmanaged(WindowId id);
     // The windows managed now.
-    const std::set<WindowId>& managedWindows() const { return managedIds_; }
+    std::set<WindowId> managedWindows() const;
     // This program moved the window to `origin`: the configure that tells of it is no change
     // to report, as the mover knows of it already.
     void moving(WindowId id, Point origin);
@@ -178,7 +178,6 @@ class X11WindowTable {
 
     std::map<WindowId, Window> windows_;
     std::map<WindowId, WindowId> frames_;  // frame -> the managed window in it
-    std::set<WindowId> managedIds_;
     std::set<ProcessId> changed_;
     bool mayContinue_ = false;
     std::vector<WindowId> fresh_;
