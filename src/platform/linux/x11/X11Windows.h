@@ -37,8 +37,9 @@ struct TypeAtoms {
 //
 // Without an X server (DISPLAY unset, a Wayland session) or once the connection broke,
 // watch() is false, bannersOf() is empty and every move fails. Reading the socket never
-// blocks; only the start of the watch and sync() wait for the X server, which answers at
-// once.
+// waits for a notification daemon; it waits only for the X server, which answers at once:
+// at the start of the watch, in sync(), for the owner and type of a mapped override-redirect
+// window, and for a new managed window's frame when the window manager's list changes.
 class X11Windows {
   public:
     using WindowId = X11WindowTable::WindowId;
