@@ -7,7 +7,8 @@ scripts/desktop-under-test.sh (scripts/bench-banners.sh runs it for each daemon)
 Starts the daemon, quillmoor_x11_watch and, for each placement in turn, Quillmoor from
 BUILD: once with no status area (idle wake-ups while it waits for one), then once with one
 (idle wake-ups with a tray, then a burst of banners, with its CPU time and memory read from
-/proc). Then the raw X11 floor mover with banners one at a time. Appends one JSON object per
+/proc). Then the raw X11 floor mover with the same burst, so that both do the same work: a
+daemon that re-stacks its banners at every change asks each mover for one move per change. Appends one JSON object per
 row to RESULTS; --trace prints every event and episode to standard error. Asserts nothing
 about speed."""
 
@@ -44,7 +45,6 @@ class Plan:
         self.gap = 0.4  # s between banners
         self.on_screen = 3 if short else 6  # gaps a banner shows for
         self.idle = 1.0 if short else 5.0  # s of idle per wake-up figure
-        self.floor_banners = 3 if short else 12
 
 
 class Watch:
@@ -358,13 +358,11 @@ def floor_row(build, watch, daemon, notifications, edge, plan):
     check(mover.stdout.readline().strip() == "ready", "quillmoor_x11_floor did not start")
     costs = Costs(daemon.pid, mover.pid)
     since = time.monotonic()
-    for i in range(plan.floor_banners):
-        notifications.post(i, 500)
-        check(wait_until(lambda: watch.shown(daemon.pid), 5), "the daemon showed no banner")
-        wait_for_no_banners(watch, daemon.pid)
-        notifications.forget()
+    burst(notifications, daemon.name, plan)
+    wait_for_no_banners(watch, daemon.pid)
     until = time.monotonic()
-    spent = costs.per_banner(plan.floor_banners)
+    spent = costs.per_banner(plan.banners)
+    notifications.forget()
     mover.stdin.close()
     end(mover)
     figures = judged(watch, since, until, daemon, edge, FLOOR_PLACEMENT, plan)

@@ -80,7 +80,10 @@ int weight(Outcome outcome) {
 
 BannerHosts::BannerHosts(AtspiClient& client, ProcessId pid, const DiagnosticSink& diagnostics,
                          X11Windows* x11)
-    : client_(client), pid_(pid), diagnostics_(diagnostics), x11_(x11) {}
+    : client_(client), pid_(pid), diagnostics_(diagnostics), x11_(x11) {
+    // Known from the start, so that nothing listens to the bus for a daemon that needs none.
+    readsX11_ = canReadX11();
+}
 
 AtspiRef BannerHosts::windowOf(const std::string& key) {
     if (core_.banner(key) == nullptr) {
@@ -93,7 +96,21 @@ AtspiRef BannerHosts::windowOf(const std::string& key) {
     return it == windows_.end() ? AtspiRef() : it->second;
 }
 
+bool BannerHosts::findApplication() {
+    // Looked for now and then, not on every reading.
+    if (app_ || Clock::now() - lookedForApp_ < lookForAppAgain) {
+        return false;
+    }
+    app_ = client_.applicationForProcess(pid_);
+    busName_ = app_ ? busNameOf(app_.get()) : std::string();
+    lookedForApp_ = Clock::now();
+    return static_cast<bool>(app_);
+}
+
 void BannerHosts::matchAtspiWindows() {
+    // What only the bus tells of a banner read from the X server (its content, for the
+    // window dump) is asked for: the daemon is looked for there now.
+    (void)findApplication();
     const auto read = readAtspiWindows();
     if (!read) {
         return;
@@ -285,9 +302,13 @@ std::size_t BannerHosts::withinLimit(std::size_t count) {
     return limit;
 }
 
+bool BannerHosts::asksBus() const {
+    return !readsX11_ || showsUntyped_;
+}
+
 bool BannerHosts::wantsWindowEvents() const {
     if (readsX11_) {
-        return app_ && verified_ < windowsToVerify;
+        return showsUntyped_ && app_ && verified_ < windowsToVerify;
     }
     return !app_;
 }
@@ -331,15 +352,23 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows(
 }
 
 std::optional<BannerHosts::Changes> BannerHosts::refresh(bool hurried) {
-    if (!app_ && Clock::now() - lookedForApp_ >= lookForAppAgain) {
-        // A daemon read from the X server needs nothing of the accessibility bus: it is
-        // looked for there now and then, not on every reading.
-        app_ = client_.applicationForProcess(pid_);
-        busName_ = app_ ? busNameOf(app_.get()) : std::string();
-        lookedForApp_ = Clock::now();
+    readsX11_ = canReadX11();
+    if (readsX11_ && !showsUntyped_ && x11_->showsUntypedWindows(pid_)) {
+        showsUntyped_ = true;
+        if (diagnostics_) {
+            diagnostics_(LogLevel::debug,
+                         "the notification daemon shows windows without a window type; the "
+                         "accessibility bus is asked whether they are banners");
+        }
+    }
+    if (asksBus() && findApplication() && readsX11_) {
+        // The windows it shows already were told of before anything listened.
+        const auto now = Clock::now();
+        for (AtspiWindow& window : readAtspiWindows().value_or(std::vector<AtspiWindow>{})) {
+            unverified_.push_back(Unverified{std::move(window.accessible), now - verifyAfter});
+        }
     }
     std::vector<BannerHostsCore::Window> windows;
-    readsX11_ = canReadX11();
     if (readsX11_) {
         auto read = readX11Windows();
         if (!read) {
@@ -373,6 +402,18 @@ std::optional<BannerHosts::Changes> BannerHosts::refresh(bool hurried) {
     auto plan = core_.observe(windows, Clock::now());
     (void)carryOut(plan.moves, plan.changes);
     return plan.changes;
+}
+
+std::optional<BannerHostsCore::Clock::time_point> BannerHosts::nextCheck() const {
+    auto due = core_.nextCheck();
+    if (!unverified_.empty()) {
+        // Not left to the next refresh that happens to come: while a daemon is being
+        // verified, every banner it shows costs it and the accessibility bus more.
+        const auto verify =
+            std::max(unverified_.front().shownAt + verifyAfter, lastHurried_ + busyAfterChange);
+        due = due ? std::min(*due, verify) : verify;
+    }
+    return due;
 }
 
 void BannerHosts::windowShown(AtspiRef window) {
@@ -416,7 +457,10 @@ void BannerHosts::verifyShownWindows() {
             if (core_.banner(*best) != nullptr) {
                 windows_.insert_or_assign(*best, window);
             }
-            ++verified_;
+            if (++verified_ >= windowsToVerify) {
+                unverified_.clear();  // the daemon's way is known: the rest tell nothing new
+                return;
+            }
             continue;
         }
         const std::string key = busNameOf(window.get()) + objectPathOf(window.get());

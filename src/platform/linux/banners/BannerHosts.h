@@ -58,9 +58,17 @@ class BannerHosts {
         return readsX11_ && !wantsWindowEvents() && unverified_.empty();
     }
     // Whether it wants to hear of the daemon's windows shown on the accessibility bus: read
-    // from the X server, until its first few banner windows are seen to be listed there; read
-    // over the bus before the daemon's application is found there.
+    // from the X server, once it showed untyped windows and until a banner window of it is
+    // seen to be listed there; read over the bus before the daemon's application is found
+    // there.
     bool wantsWindowEvents() const;
+    // Whether this daemon is looked for on the accessibility bus. Where the X server tells of
+    // its banners it is not: an application that a client of the bus has called once sends
+    // that client's bus every change of its accessibles from then on, listened to or not,
+    // and looking the daemon up calls every application on the bus. The bus is asked only
+    // where the X server cannot be read, or where the daemon shows windows without a window
+    // type, which the X server cannot tell from banners.
+    bool asksBus() const;
 
     // Matches the hosts to the screens. Banners whose host went away go to their place on
     // their new host, which starts unmoved.
@@ -98,10 +106,9 @@ class BannerHosts {
     AtspiRef windowOf(const std::string& key);
 
     BannerMovability movability() const { return core_.movability(); }
-    // When a refresh can tell whether the moves made so far took effect.
-    std::optional<BannerHostsCore::Clock::time_point> nextCheck() const {
-        return core_.nextCheck();
-    }
+    // When a refresh can next tell something: whether the moves made so far took effect, or
+    // whether a window the accessibility bus told of is one the X server lists.
+    std::optional<BannerHostsCore::Clock::time_point> nextCheck() const;
 
   private:
     struct AtspiWindow {
@@ -119,6 +126,9 @@ class BannerHosts {
     bool daemonPaused(bool fresh = false);
     void verifyShownWindows();
     bool isBannerWindow(AtspiAccessible* window, const std::string& key);
+    // Looks for the daemon's application on the bus, unless known or looked for a moment
+    // ago; whether it was found now.
+    bool findApplication();
     // Finds the accessibility bus's windows of the banners read from the X server.
     void matchAtspiWindows();
     // Carries out planned moves; the worst outcome (a window that is gone counts as none).
@@ -137,7 +147,8 @@ class BannerHosts {
     std::string busName_;
     BannerHostsCore::Clock::time_point lookedForApp_;
     bool readsX11_ = false;
-    bool atspiOnly_ = false;  // a banner window without an X window was seen
+    bool atspiOnly_ = false;     // a banner window without an X window was seen
+    bool showsUntyped_ = false;  // an override-redirect window of it without a type was seen
     struct Unverified {
         AtspiRef window;
         BannerHostsCore::Clock::time_point shownAt;

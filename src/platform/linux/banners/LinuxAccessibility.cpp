@@ -247,6 +247,7 @@ void LinuxAccessibility::onEvents(std::vector<AtspiEventRecord> events) {
                 // The X server told of the window already.
                 if (event.type.starts_with("window:create")) {
                     hosts->windowShown(event.source);
+                    follow(*hosts);
                 }
             } else if (fromDaemon || (hosts->application() == nullptr &&
                                       event.type.starts_with("window:create"))) {
@@ -264,7 +265,8 @@ void LinuxAccessibility::onEvents(std::vector<AtspiEventRecord> events) {
 void LinuxAccessibility::followEventDetail() {
     // Banners read over the accessibility bus are known to change only by its events of every
     // element of the daemon. Those read from the X server need nothing of the bus but, for a
-    // daemon's first banner windows, to hear of them, to see that the X server lists each.
+    // daemon that shows windows without a type, to hear of its windows until one is seen to
+    // be a banner the X server lists.
     const auto any = [&](auto&& test) {
         return std::any_of(daemons_.begin(), daemons_.end(),
                            [&](const auto& entry) { return test(*entry.second); });
@@ -272,19 +274,22 @@ void LinuxAccessibility::followEventDetail() {
     const bool detailed =
         any([](const BannerHosts& h) { return h.application() != nullptr && !h.readsX11(); });
     const bool windows = any([](const BannerHosts& h) { return h.wantsWindowEvents(); });
-    events_.setInterest(detailed  ? AtspiEvents::Interest::detailed
-                        : windows ? AtspiEvents::Interest::windows
-                                  : AtspiEvents::Interest::none);
+    const auto interest = detailed  ? AtspiEvents::Interest::detailed
+                          : windows ? AtspiEvents::Interest::windows
+                                    : AtspiEvents::Interest::none;
+    if (interest != AtspiEvents::Interest::none) {
+        (void)events_.start();  // the first daemon to need the bus
+    }
+    events_.setInterest(interest);
     client_.setCacheSignals(detailed);
 }
 
 bool LinuxAccessibility::isProcessTrusted(bool /*prompt*/) {
     // There is no per-application permission on this desktop, and nothing can be asked of the
     // user here: access is there when the X server lets this program watch the daemons'
-    // windows, or else when the accessibility bus and its registry answer.
-    const bool x11 = x11_.watch();
-    const bool bus = client_.registryAnswers() && events_.start();
-    return x11 || bus;
+    // windows, or else when the accessibility bus and its registry answer. The bus is left
+    // alone while the X server will do: asking its registry calls every application on it.
+    return x11_.watch() || (client_.registryAnswers() && events_.start());
 }
 
 AXUIElement LinuxAccessibility::createApplication(ProcessId pid) {

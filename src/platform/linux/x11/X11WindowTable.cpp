@@ -263,6 +263,14 @@ std::vector<X11WindowTable::Window> X11WindowTable::bannersOf(ProcessId pid) con
     return result;
 }
 
+bool X11WindowTable::showsUntypedWindows(ProcessId pid) const {
+    return std::any_of(windows_.begin(), windows_.end(), [&](const auto& entry) {
+        const Window& w = entry.second;
+        return w.mapped && w.overrideRedirect && w.pid == pid && w.type == Type::none &&
+               w.frame.width() >= minBannerWidth && w.frame.height() >= minBannerHeight;
+    });
+}
+
 std::vector<X11WindowTable::Window> X11WindowTable::takeBanners(ProcessId pid) {
     std::vector<Window> result = bannersOf(pid);
     for (const Window& banner : result) {

@@ -134,6 +134,9 @@ class X11WindowTable {
     // banners as windows of its own types them so; an untyped one is read over the
     // accessibility bus.
     std::vector<Window> bannersOf(ProcessId pid) const;
+    // Whether process `pid` shows an override-redirect window of banner size with no window
+    // type: a toolkit without types may show its banners so, and they are none of bannersOf().
+    bool showsUntypedWindows(ProcessId pid) const;
     // The same, and from now on each tells only of what its owner does after this call.
     std::vector<Window> takeBanners(ProcessId pid);
 

@@ -60,6 +60,7 @@ class X11Windows {
 
     // The banner windows of process `pid` as the X server last told of them.
     std::vector<X11WindowTable::Window> bannersOf(ProcessId pid) const;
+    bool showsUntypedWindows(ProcessId pid) const { return table_.showsUntypedWindows(pid); }
     // The same, each telling where the daemon itself put it since the last time.
     std::vector<X11WindowTable::Window> takeBanners(ProcessId pid);
 

@@ -1,5 +1,6 @@
 // The accessibility layer against real notification daemons: their banners as the engine
 // reads them, moving them, the events they cause, and a daemon that stops answering.
+#include <dbus/dbus.h>
 #include <signal.h>
 
 #include <QCoreApplication>
@@ -8,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "DesktopFixture.h"
 #include "diagnostics/ElementTreeDescription.h"
 #include "engine/Classification.h"
 #include "platform/AccessibilityReaders.h"
+#include "platform/linux/atspi/AccessibilityBus.h"
 #include "platform/linux/x11/X11Windows.h"
 
 namespace quillmoor::linuxdesktop::testing {
@@ -59,6 +62,87 @@ std::vector<Rect> shifted(const std::vector<Rect>& frames, double dx, double dy)
 std::size_t bannersShownAtOnce(const std::string& daemon, std::size_t posted) {
     return daemon == "notification-daemon" ? 1 : posted;
 }
+
+// The accessibility events and cache updates one process sends on the accessibility bus, as a
+// client of the bus of its own hears them.
+class BusSignalsOf {
+  public:
+    explicit BusSignalsOf(ProcessId pid) : pid_(pid) {
+        const auto address = reachableAccessibilityBus();
+        if (!address) {
+            return;
+        }
+        DBusError error;
+        dbus_error_init(&error);
+        connection_ = dbus_connection_open_private(address->c_str(), &error);
+        if (connection_ == nullptr || !dbus_bus_register(connection_, &error)) {
+            dbus_error_free(&error);
+            return;
+        }
+        for (const char* rule : {"type='signal',interface='org.a11y.atspi.Event.Object'",
+                                 "type='signal',interface='org.a11y.atspi.Cache'"}) {
+            dbus_bus_add_match(connection_, rule, nullptr);
+        }
+        dbus_connection_flush(connection_);
+        registered_ = true;
+    }
+    BusSignalsOf(const BusSignalsOf&) = delete;
+    BusSignalsOf& operator=(const BusSignalsOf&) = delete;
+    ~BusSignalsOf() {
+        if (connection_ != nullptr) {
+            dbus_connection_close(connection_);
+            dbus_connection_unref(connection_);
+        }
+    }
+
+    bool listening() const { return registered_; }
+
+    // How many came so far.
+    int count() {
+        if (!registered_) {
+            return 0;
+        }
+        (void)dbus_connection_read_write(connection_, 0);
+        while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+            if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_SIGNAL &&
+                sentByProcess(dbus_message_get_sender(message))) {
+                ++count_;
+            }
+            dbus_message_unref(message);
+        }
+        return count_;
+    }
+
+  private:
+    bool sentByProcess(const char* sender) {
+        if (sender == nullptr) {
+            return false;
+        }
+        const auto known = senders_.find(sender);
+        if (known != senders_.end()) {
+            return known->second;
+        }
+        DBusMessage* call =
+            dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                         "org.freedesktop.DBus", "GetConnectionUnixProcessID");
+        dbus_message_append_args(call, DBUS_TYPE_STRING, &sender, DBUS_TYPE_INVALID);
+        DBusMessage* reply =
+            dbus_connection_send_with_reply_and_block(connection_, call, 1000, nullptr);
+        dbus_message_unref(call);
+        dbus_uint32_t pid = 0;
+        if (reply != nullptr) {
+            (void)dbus_message_get_args(reply, nullptr, DBUS_TYPE_UINT32, &pid, DBUS_TYPE_INVALID);
+            dbus_message_unref(reply);
+        }
+        return senders_[sender] = static_cast<ProcessId>(pid) == pid_;
+    }
+
+    ProcessId pid_;
+    DBusConnection* connection_ = nullptr;
+    bool registered_ = false;
+    int count_ = 0;
+    std::map<std::string, bool> senders_;
+};
 
 class DaemonTest : public LinuxDesktopTest, public ::testing::WithParamInterface<std::string> {
   protected:
@@ -120,6 +204,52 @@ TEST_P(DaemonTest, PresentsOneHostPerScreenWithTheBannersAsItsChildren) {
     // Inside a banner the daemon's own elements, with the text it shows.
     const std::string tree = describeElementTree(ax(), host);
     EXPECT_NE(tree.find("Banner 1"), std::string::npos) << tree;
+}
+
+// A GTK application sends the bus every change of its accessible elements once any client
+// of the bus has called it, whether anyone listens or not. Banners read from the X server
+// need nothing of the daemon there: placing them must not make it (and the bus) work for
+// every banner it shows from then on.
+TEST_P(DaemonTest, PlacingBannersReadFromTheXServerLeavesTheDaemonQuietOnTheBus) {
+    BusSignalsOf daemonSignals(daemon.pid());
+    ASSERT_TRUE(daemonSignals.listening());
+    // The banners as the X server shows them: reading them over the bus would call the daemon.
+    X11Windows seen;
+    ASSERT_TRUE(seen.watch());
+    const auto frames = [&] {
+        seen.poll();
+        std::vector<Rect> result;
+        for (const auto& window : seen.bannersOf(daemon.pid())) {
+            result.push_back(window.frame);
+        }
+        return sorted(result);
+    };
+    std::vector<Rect> shown;
+    const auto show = [&](const std::string& title, std::size_t posted) {
+        postBanner(title, "from the accessibility test");
+        return waitUntil([&] {
+            const auto before = frames();
+            pump(100ms);
+            shown = frames();
+            return shown == before && shown.size() == bannersShownAtOnce(GetParam(), posted);
+        });
+    };
+    ASSERT_TRUE(show("Banner 1", 1));
+    ASSERT_TRUE(waitUntil([&] { return ax().isProcessTrusted(false); }));
+    const AXUIElement host = onlyHost();
+    ASSERT_TRUE(classifyWindow(ax(), host, Rect::make(0, 0, 1440, 900)).isBanner());
+    const auto before = shown;
+    ASSERT_EQ(ax().setAttributeValue(host, ax::position, AXValue{Point{-300, 400}}), ax::success);
+    ASSERT_TRUE(waitUntil([&] { return frames() == shifted(before, -300, 400); }));
+    ASSERT_TRUE(show("Banner 2", 2));
+    pump(300ms);
+    EXPECT_EQ(daemonSignals.count(), 0);
+
+    // What the bus alone tells (the banners' content, for the window dump) is read over it,
+    // and from then on the daemon does send: the count above could see it.
+    EXPECT_NE(describeElementTree(ax(), host).find("Banner"), std::string::npos);
+    ASSERT_TRUE(show("Banner 3", 3));
+    EXPECT_TRUE(waitUntil([&] { return daemonSignals.count() > 0; }, 5s));
 }
 
 TEST_P(DaemonTest, MovingTheHostMovesEveryBannerByTheSameAmount) {

@@ -82,6 +82,11 @@ TEST(X11WindowTable, ABannerIsAMappedOverrideRedirectNotificationWindowOfTheDaem
     EXPECT_EQ(bannerIds(table, daemon), (std::vector<X11WindowTable::WindowId>{1}));
     ASSERT_EQ(table.bannersOf(daemon).front().frame, Rect::make(980, 6, 454, 83));
     EXPECT_EQ(bannerIds(table, other), std::vector<X11WindowTable::WindowId>{4});
+    // The untyped one shown is what only the accessibility bus can tell a banner or not.
+    EXPECT_TRUE(table.showsUntypedWindows(daemon));
+    EXPECT_FALSE(table.showsUntypedWindows(other));
+    table.unmapped(8);
+    EXPECT_FALSE(table.showsUntypedWindows(daemon));  // the unmapped 7 is not shown
 
     table.unmapped(1);
     EXPECT_TRUE(table.bannersOf(daemon).empty());
