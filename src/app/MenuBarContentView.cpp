@@ -57,6 +57,11 @@ void MenuBarContentView::build() {
     connect(openSettings_, &QAction::triggered, this,
             [this] { mover_->openAccessibilitySettings(); });
 
+    // What the desktop's own means of placing banners needs the user to allow (switching on
+    // a part of Quillmoor in the desktop); its title comes from the means.
+    offer_ = menu.addAction(QString());
+    connect(offer_, &QAction::triggered, this, [this] { mover_->acceptOffer(); });
+
     menu.addSeparator();
     addPlacementPicker();
     menu.addSeparator();
@@ -137,7 +142,11 @@ void MenuBarContentView::addPlacementPicker() {
 void MenuBarContentView::refresh() {
     const QString status = QString::fromStdString(mover_->status());
     statusLine_->setText(status);
-    openSettings_->setVisible(!mover_->isTrusted());
+    const std::optional<std::string> offer = mover_->offer();
+    offer_->setText(offer ? QString::fromStdString(*offer) : QString());
+    offer_->setVisible(offer.has_value());
+    // A desktop that places its banners itself needs no accessibility access.
+    openSettings_->setVisible(!mover_->isTrusted() && mover_->desktopMeans() == nullptr);
     const std::optional<ProcessId> daemon = mover_->observedPID();
     const std::string ownText = shared_.desktop().bannerProcess.ownPlacementText(daemon);
     for (const Placement placement : allPlacements) {
@@ -145,6 +154,10 @@ void MenuBarContentView::refresh() {
         entry->setText(
             QString::fromStdString(placementTitle(placement, mover_->ownPlacement(), ownText)));
         entry->setChecked(placement == mover_->placement());
+        // A placement the desktop's means cannot give is shown, but cannot be chosen; the
+        // status says why while it is the chosen one.
+        entry->setEnabled(mover_->reach(placement) != PlacementReach::none ||
+                          placement == mover_->placement());
     }
     launchAtLogin_->setChecked(mover_->launchAtLogin());
     debugLogging_->setChecked(mover_->debugLogging());

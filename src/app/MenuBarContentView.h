@@ -39,6 +39,7 @@ class MenuBarContentView final : public QObject {
     // The entries, for the tray and for tests.
     QAction* statusLine() const { return statusLine_; }
     QAction* openAccessibilitySettings() const { return openSettings_; }
+    QAction* offer() const { return offer_; }
     QAction* placementEntry(Placement placement) const;
     QAction* showTestNotification() const { return showTestNotification_; }
     QAction* launchAtLogin() const { return launchAtLogin_; }
@@ -64,6 +65,7 @@ class MenuBarContentView final : public QObject {
     std::unique_ptr<QMenu> menu_;
     QAction* statusLine_ = nullptr;
     QAction* openSettings_ = nullptr;
+    QAction* offer_ = nullptr;
     QActionGroup* placements_ = nullptr;
     std::array<QAction*, allPlacements.size()> placementEntries_{};
     QAction* showTestNotification_ = nullptr;

@@ -19,7 +19,13 @@ void NotificationMover::start() {
         attach(true);
         return;
     }
-    setStatus(desktop_.bannerProcess.accessRequiredText());
+    // A desktop that places its banners itself needs no accessibility access; the poll
+    // still runs, for a daemon whose windows are moved after all.
+    if (desktop_.placementMeans.forDaemon(runningDaemon()) != nullptr) {
+        attach(true);
+    } else {
+        setStatus(desktop_.bannerProcess.accessRequiredText());
+    }
     permissionTask_ = startTask(
         desktop_.scheduler, [&accessibility = desktop_.accessibility, weak = weak_from_this()](
                                 TaskContext& task) { pollPermission(task, accessibility, weak); });
@@ -79,21 +85,42 @@ void NotificationMover::stop() {
     detach();
 }
 
-void NotificationMover::attach(bool force) {
-    if (!isTrusted_) {
-        return;
-    }
+std::optional<ProcessId> NotificationMover::runningDaemon() const {
     const auto applications = desktop_.workspace.runningApplications();
     const auto found =
         std::find_if(applications.begin(), applications.end(), [](const RunningApplication& app) {
             return app.bundleIdentifier == notificationCenterBundleIdentifier;
         });
     if (found == applications.end()) {
+        return std::nullopt;
+    }
+    return found->processIdentifier;
+}
+
+void NotificationMover::attach(bool force) {
+    const std::optional<ProcessId> daemon = runningDaemon();
+    if (DesktopPlacement* means = desktop_.placementMeans.forDaemon(daemon)) {
+        if (!force && means == desktopMeans_) {
+            placeThroughDesktop();  // what the means can do may have changed
+            return;
+        }
+        detach();
+        useDesktopMeans(*means);
+        return;
+    }
+    if (!isTrusted_) {
+        if (desktopMeans_ != nullptr) {
+            detach();  // the desktop's means has gone; windows wait for access
+            setStatus(desktop_.bannerProcess.accessRequiredText());
+        }
+        return;
+    }
+    if (!daemon) {
         detach();
         setStatus(desktop_.bannerProcess.notRunningText());
         return;
     }
-    const ProcessId pid = found->processIdentifier;
+    const ProcessId pid = *daemon;
     if (!force && observer_ && observedPID_ == pid) {
         return;  // already attached to this process
     }
@@ -135,6 +162,7 @@ void NotificationMover::attach(bool force) {
 }
 
 void NotificationMover::detach() {
+    releaseDesktopMeans();
     // Windows go back while their elements are still known.
     restoreAllWindows();
     if (observer_) {

@@ -56,7 +56,16 @@ using WindowSet = std::unordered_set<AXUIElement, AXUIElementHash>;
 class NotificationMover : public std::enable_shared_from_this<NotificationMover> {
   public:
     // The properties readers can watch.
-    enum class Property { placement, debugLogging, launchAtLogin, isTrusted, status, ownPlacement };
+    enum class Property {
+        placement,
+        debugLogging,
+        launchAtLogin,
+        isTrusted,
+        status,
+        ownPlacement,
+        // Which placements can be given and what the user may do for them (reach, offer).
+        means,
+    };
     using Listener = std::function<void(Property)>;
     using ListenerId = std::uint64_t;
 
@@ -139,6 +148,17 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     void reviewMovability();
     const std::optional<std::string>& immovableReason() const { return immovableReason_; }
 
+    // -- The desktop's own means of placing banners, where it has one (DesktopPlacement).
+    // The means in use, or null while the engine moves windows itself.
+    DesktopPlacement* desktopMeans() const { return desktopMeans_; }
+    // How `placement` can be given now: exact while windows are moved.
+    PlacementReach reach(Placement placement) const;
+    // What the user may do for the means to work, as a menu entry's title; none when nothing.
+    std::optional<std::string> offer() const;
+    void acceptOffer();
+    // Hands the means the user's placement, or the desktop's own, and shows its status.
+    void placeThroughDesktop();
+
     // -- Diagnostics and menu actions.
     // Writes a summary and every window's tree to the debug log, whatever the switch says,
     // then shows the log file.
@@ -187,6 +207,15 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     // Drops the records of windows that are where the daemon put them; records of windows
     // whose restore failed stay, so that a later restore can still put them back.
     void forgetWindowsInPlace();
+    // Starts placing through `means` (attach's other way), and gives the desktop its own
+    // placement back when it stops.
+    void useDesktopMeans(DesktopPlacement& means);
+    void releaseDesktopMeans();
+    // Takes `corner` as where banners show on their own: stores and tells a change, and
+    // returns whether it was one.
+    bool takeOwnPlacement(const StackCorner& corner);
+    // The process of the running notification daemon, if one runs.
+    std::optional<ProcessId> runningDaemon() const;
 
     Desktop desktop_;
     DebugLog& log_;
@@ -211,6 +240,10 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     std::optional<std::string> immovableReason_;
     std::string loggedReason_;
     std::unique_ptr<SystemObserverToken> reasonObserver_;
+    // The desktop's own means while it places the banners in place of moved windows; then
+    // observer_ is absent.
+    DesktopPlacement* desktopMeans_ = nullptr;
+    std::unique_ptr<SystemObserverToken> meansObserver_;
 
     std::optional<TaskHandle> pendingEvaluation_;
     std::optional<TaskHandle> permissionTask_;

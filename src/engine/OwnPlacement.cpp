@@ -11,19 +11,27 @@ void NotificationMover::reviewOwnPlacement() {
         return;
     }
     const std::optional<StackCorner> corner = desktop_.accessibility.ownStackCorner(*observedPID_);
-    if (!corner || placementAt(*corner) == ownPlacement_) {
+    if (!corner || !takeOwnPlacement(*corner)) {
         return;
     }
-    ownPlacement_ = placementAt(*corner);
+    desktop_.accessibility.setStackAlignment(stackAlignmentOf(placement_, rowOf(ownPlacement_)));
+    // Windows evaluated before this was known were placed for the old one.
+    schedulePendingEvaluation(leadingDelayAfterWindowCreated);
+}
+
+bool NotificationMover::takeOwnPlacement(const StackCorner& corner) {
+    const Placement own = placementAt(corner);
+    if (own == ownPlacement_) {
+        return false;
+    }
+    ownPlacement_ = own;
     log_.logDebug([&] {
         return "the notification daemon shows banners at " + std::string(rawValue(ownPlacement_)) +
                " on its own";
     });
     desktop_.settings.setString(ownPlacementKey, std::string(rawValue(ownPlacement_)));
-    desktop_.accessibility.setStackAlignment(stackAlignmentOf(placement_, rowOf(ownPlacement_)));
     notify(Property::ownPlacement);
-    // Windows evaluated before this was known were placed for the old one.
-    schedulePendingEvaluation(leadingDelayAfterWindowCreated);
+    return true;
 }
 
 }  // namespace quillmoor

@@ -161,10 +161,13 @@ StackAlignment stackAlignmentOf(Placement placement, PlacementRow ownRow) {
     return alignment;
 }
 
+StackCorner cornerOf(Placement placement) {
+    return StackCorner{alignmentOf(columnOf(placement)), alignmentOf(rowOf(placement))};
+}
+
 Placement placementAt(const StackCorner& corner) {
     for (const Placement p : allPlacements) {
-        if (alignmentOf(columnOf(p)) == corner.horizontal &&
-            alignmentOf(rowOf(p)) == corner.vertical) {
+        if (cornerOf(p) == corner) {
             return p;
         }
     }

@@ -58,5 +58,7 @@ StackAlignment stackAlignmentOf(Placement placement, PlacementRow ownRow = Place
 
 // The placement that leaves banners where a daemon showing them at `corner` puts them.
 Placement placementAt(const StackCorner& corner);
+// The corner of the screen `placement` puts banners in: placementAt's inverse.
+StackCorner cornerOf(Placement placement);
 
 }  // namespace quillmoor

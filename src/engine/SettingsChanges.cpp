@@ -13,6 +13,10 @@ void NotificationMover::setPlacement(Placement value) {
     }
     desktop_.settings.setString(placementKey, std::string(rawValue(value)));
     desktop_.accessibility.setStackAlignment(stackAlignmentOf(value, rowOf(ownPlacement_)));
+    if (desktopMeans_ != nullptr) {
+        placeThroughDesktop();
+        return;
+    }
     if (!appElement_) {
         return;
     }

@@ -25,6 +25,7 @@ void NotificationMover::installSystemObservers() {
             mover->handleScreenChange();
         }
     }));
+    meansObserver_ = desktop_.placementMeans.addObserver(attachUnforced);
     reasonObserver_ = desktop_.bannerProcess.addReasonObserver([weak] {
         if (auto mover = weak.lock()) {
             mover->reviewMovability();

@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/ApplicationBundle.h"
 #include "platform/BannerProcessStatus.h"
+#include "platform/DesktopPlacement.h"
 #include "platform/LoginItems.h"
 #include "platform/MainThreadScheduler.h"
 #include "platform/Screens.h"
@@ -31,6 +32,7 @@ struct Desktop {
     MainThreadScheduler& scheduler;
     WallClock& clock;
     BannerProcessStatus& bannerProcess;
+    PlacementMeans& placementMeans;
 };
 
 }  // namespace quillmoor

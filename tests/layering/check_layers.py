@@ -28,6 +28,7 @@ LINUX_FOLDERS = {
     "x11": {"session"},
     "atspi": {"session"},
     "daemons": {"session"},
+    "desktops": {"session", "daemons"},
     "banners": {"session", "screens", "x11", "atspi", "daemons"},
 }
 BELOW = {

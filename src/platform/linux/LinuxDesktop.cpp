@@ -37,8 +37,10 @@ LinuxDesktop::LinuxDesktop(Options options)
       bundle_(std::make_unique<LinuxBundle>(std::move(options.info))),
       folders_(std::make_unique<XdgUserFolders>()),
       bannerStatus_(std::make_unique<LinuxBannerStatus>(*scheduler_, statusProbes(), diagnostics_)),
-      desktop_{*accessibility_, *workspace_, *screens_, *settings_,  *loginItems_, *notifications_,
-               *systemLog_,     *bundle_,    *folders_, *scheduler_, *scheduler_,  *bannerStatus_} {
+      placementMeans_(std::make_unique<LinuxPlacementMeans>(diagnostics_)),
+      desktop_{*accessibility_, *workspace_,    *screens_,       *settings_, *loginItems_,
+               *notifications_, *systemLog_,    *bundle_,        *folders_,  *scheduler_,
+               *scheduler_,     *bannerStatus_, *placementMeans_} {
     setDiagnostics(nullptr);
     client_->setDiagnostics([this](LogLevel level, const std::string& message) {
         if (diagnostics_) {

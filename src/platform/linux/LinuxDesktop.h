@@ -7,6 +7,7 @@
 #include "platform/linux/atspi/AtspiClient.h"
 #include "platform/linux/banners/LinuxAccessibility.h"
 #include "platform/linux/daemons/LinuxBannerStatus.h"
+#include "platform/linux/desktops/LinuxPlacementMeans.h"
 #include "platform/linux/screens/QtScreens.h"
 #include "platform/linux/session/DBusNotificationCenter.h"
 #include "platform/linux/session/Diagnostics.h"
@@ -58,6 +59,7 @@ class LinuxDesktop {
     // banners went (setMovability).
     LinuxBannerStatus& bannerStatus() { return *bannerStatus_; }
     XdgAutostart& loginItems() { return *loginItems_; }
+    LinuxPlacementMeans& placementMeans() { return *placementMeans_; }
     QtMainThreadScheduler& scheduler() { return *scheduler_; }
 
     // Writes what the settings store still keeps unsaved (the learned banner geometry waits
@@ -82,6 +84,7 @@ class LinuxDesktop {
     std::unique_ptr<LinuxBundle> bundle_;
     std::unique_ptr<XdgUserFolders> folders_;
     std::unique_ptr<LinuxBannerStatus> bannerStatus_;
+    std::unique_ptr<LinuxPlacementMeans> placementMeans_;
     Desktop desktop_;
 };
 

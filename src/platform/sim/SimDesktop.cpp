@@ -8,7 +8,8 @@ namespace quillmoor::sim {
 SimDesktop::SimDesktop(std::filesystem::path home)
     : folders(std::move(home)), desktop_{accessibility, workspace,     screens,   settings,
                                          loginItems,    notifications, systemLog, bundle,
-                                         folders,       scheduler,     scheduler, bannerProcess} {
+                                         folders,       scheduler,     scheduler, bannerProcess,
+                                         placementMeans} {
     accessibility.setScheduler(&scheduler);
     screens.list.push_back(Screen{Rect::make(0, 0, 1440, 900), Rect::make(0, 70, 1440, 805)});
 }

@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimBannerProcessStatus.h"
+#include "platform/sim/SimPlacementMeans.h"
 #include "platform/sim/SimScheduler.h"
 #include "platform/sim/SimServices.h"
 
@@ -39,6 +40,7 @@ class SimDesktop {
     SimBundle bundle;
     SimFolders folders;
     SimBannerProcessStatus bannerProcess;
+    SimPlacementMeans placementMeans;
 
   private:
     Desktop desktop_;

@@ -50,7 +50,8 @@ class SettingsFile : public quillmoor::testing::MoverFixture {
         const Desktop& d = sim.desktop();
         const Desktop withFile{d.accessibility, d.workspace,     d.screens,   *store,
                                d.loginItems,    d.notifications, d.systemLog, d.bundle,
-                               d.folders,       d.scheduler,     d.clock,     d.bannerProcess};
+                               d.folders,       d.scheduler,     d.clock,     d.bannerProcess,
+                               d.placementMeans};
         mover = NotificationMover::create(withFile, log);
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now() - started)

@@ -1,0 +1,29 @@
+#include "platform/linux/desktops/LinuxPlacementMeans.h"
+
+#include "platform/linux/daemons/DaemonProcess.h"
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+// GNOME Shell's notification service, or the shell itself: the shell shows the banners.
+bool isShellsOwnService(ProcessId pid) {
+    const std::optional<std::string> name = processName(pid);
+    return name && (*name == "gjs" || *name == "gnome-shell");
+}
+}  // namespace
+
+LinuxPlacementMeans::LinuxPlacementMeans(const DiagnosticSink& diagnostics)
+    : gnomeShell_(std::make_unique<GnomeShellPlacement>(changed_, diagnostics)) {}
+
+LinuxPlacementMeans::~LinuxPlacementMeans() = default;
+
+DesktopPlacement* LinuxPlacementMeans::forDaemon(std::optional<ProcessId> daemon) {
+    // Under GNOME Shell another daemon (dunst, say) may own the notifications name; its
+    // banners are windows, moved as any other daemon's.
+    if (gnomeShell_->shellPresent() && (!daemon || isShellsOwnService(*daemon))) {
+        return gnomeShell_.get();
+    }
+    return nullptr;
+}
+
+}  // namespace quillmoor::linuxdesktop

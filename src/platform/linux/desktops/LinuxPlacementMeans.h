@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ChangeHandlers.h"
+#include "platform/DesktopPlacement.h"
+#include "platform/linux/desktops/GnomeShellPlacement.h"
+#include "platform/linux/session/Diagnostics.h"
+
+namespace quillmoor::linuxdesktop {
+
+// How the banners of the session's daemon are placed: by GNOME Shell's extension where the
+// shell shows them, else by moving their windows.
+class LinuxPlacementMeans final : public PlacementMeans {
+  public:
+    explicit LinuxPlacementMeans(const DiagnosticSink& diagnostics);
+    ~LinuxPlacementMeans() override;
+
+    DesktopPlacement* forDaemon(std::optional<ProcessId> daemon) override;
+    std::unique_ptr<SystemObserverToken> addObserver(std::function<void()> handler) override {
+        return changed_.add(std::move(handler));
+    }
+
+    GnomeShellPlacement& gnomeShell() { return *gnomeShell_; }
+
+  private:
+    ChangeHandlers changed_;
+    std::unique_ptr<GnomeShellPlacement> gnomeShell_;
+};
+
+}  // namespace quillmoor::linuxdesktop
