@@ -27,8 +27,11 @@ packages=(
     gnome-flashback budgie-core lxqt-notificationd cinnamon
     # KDE Plasma on X11: its shell shows the banners as windows its window manager manages
     kwin-x11 plasma-workspace plasma-desktop
-    # the end-to-end checker: AT-SPI and D-Bus from the system's Python
-    python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus python3-xlib
+    # GNOME Shell, which draws its banners itself and runs Quillmoor's Shell extension
+    # (headless, Wayland and X11), and gjs for the extension's own tests
+    gnome-shell gjs
+    # the end-to-end checker: AT-SPI and D-Bus from the system's Python, and pictures
+    python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus python3-xlib python3-pil
     # the Unicode data the grapheme segmentation is checked against
     unicode-data
 )

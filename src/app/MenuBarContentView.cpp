@@ -148,7 +148,10 @@ void MenuBarContentView::refresh() {
     // A desktop that places its banners itself needs no accessibility access.
     openSettings_->setVisible(!mover_->isTrusted() && mover_->desktopMeans() == nullptr);
     const std::optional<ProcessId> daemon = mover_->observedPID();
-    const std::string ownText = shared_.desktop().bannerProcess.ownPlacementText(daemon);
+    DesktopPlacement* means = mover_->desktopMeans();
+    const std::string ownText = means != nullptr
+                                    ? means->ownPlacementText()
+                                    : shared_.desktop().bannerProcess.ownPlacementText(daemon);
     for (const Placement placement : allPlacements) {
         QAction* entry = placementEntry(placement);
         entry->setText(

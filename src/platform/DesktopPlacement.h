@@ -35,8 +35,10 @@ class DesktopPlacement {
     virtual std::string status() = 0;
     // The status while the user's placement is one this means cannot give.
     virtual std::string unreachableText(StackCorner where) = 0;
-    // Where the desktop shows banners on its own.
+    // Where the desktop shows banners on its own, and how the menu marks that placement
+    // after its name ("GNOME Shell's own").
     virtual StackCorner ownCorner() = 0;
+    virtual std::string ownPlacementText() = 0;
     virtual PlacementReach reach(StackCorner where) = 0;
     // Places banners at `where` from now on; none gives back the desktop's own placement.
     // Returns at once: the desktop carries it out in its own time.

@@ -73,6 +73,38 @@ TEST_F(Menu, WithAccessTheStatusIsFollowedByTheDivider) {
     menu().hide();
 }
 
+TEST_F(Menu, ADesktopsOwnMeansOffersWhatItNeedsAndOnlyThePlacementsItGives) {
+    sim::SimDesktopPlacement& means = sim.placementMeans.desktopMeans;
+    sim.placementMeans.active = true;
+    sim.accessibility.setTrusted(false);  // not needed where the desktop places banners
+    means.statusText = "The extension is off";
+    means.offerTitle = "Switch On the Extension";
+    for (const Alignment column : {Alignment::start, Alignment::middle, Alignment::end}) {
+        means.reaches[{column, Alignment::middle}] = PlacementReach::none;
+    }
+    launchedShell();
+    Lines placements = placementLines("");
+    placements[3] = "[ ] Top Right";
+    placements[2] = "[x] Top Center (Desktop's own)";
+    for (const int middle : {4, 5, 6}) {
+        placements[static_cast<std::size_t>(middle)].replace(0, 4, "text: ");
+    }
+    EXPECT_EQ(testing::visibleEntries(menu()),
+              concat({{"text: The extension is off", "Switch On the Extension", "---"},
+                      placements,
+                      lowerEntries}));
+
+    shell->menu().offer()->trigger();
+    EXPECT_EQ(means.offersAccepted, 1);
+    means.offerTitle.reset();
+    means.statusText = "Placing banners";
+    sim.placementMeans.changed();
+    EXPECT_EQ(testing::visibleEntries(menu())[0], "text: Placing banners");
+    EXPECT_EQ(testing::visibleEntries(menu())[1], "---");
+    shell->menu().placementEntry(Placement::bottomLeft)->trigger();
+    EXPECT_EQ(means.placed.back(), (StackCorner{Alignment::start, Alignment::end}));
+}
+
 TEST_F(Menu, FollowsAGrantWhileRunning) {
     sim.accessibility.setTrusted(false);
     launchedShell();
@@ -89,6 +121,9 @@ TEST_F(Menu, FollowsAGrantWhileRunning) {
 TEST_F(Menu, EveryCommandIsEnabledEveryOptionHasItsSymbolAndNoKeyIsShown) {
     makeShell();
     for (const QAction* action : menu().actions()) {
+        if (!action->isVisible()) {
+            continue;  // not in the menu now (Qt also reports it disabled)
+        }
         const bool information =
             action == shell->menu().statusLine() || action->text() == QStringLiteral("Placement");
         EXPECT_EQ(action->isEnabled(), !information) << action->text().toStdString();

@@ -40,6 +40,9 @@ BELOW = {
     "diagnostics": {"platform"},
     "engine": {"platform", "diagnostics"},
     "notifications": {"platform", "diagnostics", "engine"},
+    # GNOME Shell's side of the GNOME means: JavaScript the shell loads, which uses nothing of
+    # Quillmoor's C++ and which nothing includes.
+    "gnome-shell-extension": set(),
     "app": {"platform", LINUX, *(f"{LINUX}/{f}" for f in LINUX_FOLDERS), "diagnostics",
             "engine", "notifications"},
 }

@@ -26,6 +26,7 @@ class SimDesktopPlacement final : public DesktopPlacement {
     std::string status() override { return statusText; }
     std::string unreachableText(StackCorner) override { return "cannot place banners there"; }
     StackCorner ownCorner() override { return own; }
+    std::string ownPlacementText() override { return "Desktop's own"; }
     PlacementReach reach(StackCorner where) override;
     void place(std::optional<StackCorner> where) override { placed.push_back(where); }
     std::optional<std::string> offer() override { return offerTitle; }

@@ -49,6 +49,7 @@ class GnomeShellPlacement final : public QObject, public DesktopPlacement {
     std::string status() override;
     std::string unreachableText(StackCorner where) override;
     StackCorner ownCorner() override { return {Alignment::middle, Alignment::start}; }
+    std::string ownPlacementText() override { return "GNOME Shell's own"; }
     PlacementReach reach(StackCorner where) override;
     void place(std::optional<StackCorner> where) override;
     std::optional<std::string> offer() override;
