@@ -46,6 +46,8 @@ contents="$(dpkg-deb --contents "$deb")"
 files="$(awk '{print $6}' <<<"$contents" | grep -v '/$' | sort)"
 expected="./usr/bin/quillmoor
 ./usr/share/applications/app.vellacott.Quillmoor.desktop
+./usr/share/gnome-shell/extensions/quillmoor@vellacott.app/extension.js
+./usr/share/gnome-shell/extensions/quillmoor@vellacott.app/metadata.json
 ./usr/share/icons/hicolor/scalable/apps/app.vellacott.Quillmoor.svg
 ./usr/share/icons/hicolor/symbolic/apps/app.vellacott.Quillmoor-symbolic.svg
 ./usr/share/metainfo/app.vellacott.Quillmoor.metainfo.xml"

@@ -18,12 +18,15 @@ rm -f "$stage.log"
 root="$stage/usr"
 entry=share/applications/app.vellacott.Quillmoor.desktop
 metainfo=share/metainfo/app.vellacott.Quillmoor.metainfo.xml
+extension=share/gnome-shell/extensions/quillmoor@vellacott.app
 
 expected="bin/quillmoor
 $entry
 share/icons/hicolor/scalable/apps/app.vellacott.Quillmoor.svg
 share/icons/hicolor/symbolic/apps/app.vellacott.Quillmoor-symbolic.svg
-$metainfo"
+$metainfo
+$extension/extension.js
+$extension/metadata.json"
 actual="$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 if [ "$actual" != "$(sort <<<"$expected")" ]; then
     fail "installed files differ from the expected layout:"
@@ -43,6 +46,20 @@ grep -qx 'Exec=quillmoor' "$root/$entry" || fail "the entry does not start quill
 grep -qx 'Icon=app.vellacott.Quillmoor' "$root/$entry" || fail "the entry names another icon"
 grep -q '<launchable type="desktop-id">app.vellacott.Quillmoor.desktop</launchable>' \
     "$root/$metainfo" || fail "the AppStream description does not launch the entry"
+# GNOME Shell reads an extension from the folder named after its uuid; the metadata must
+# parse and name the shell versions the build's form is for.
+if ! python3 -c 'import json, sys
+meta = json.load(open(sys.argv[1]))
+assert meta["uuid"] == "quillmoor@vellacott.app", meta["uuid"]
+assert meta["shell-version"], "no shell versions"' "$root/$extension/metadata.json"; then
+    fail "the Shell extension's metadata.json"
+fi
+# The shell itself runs the build's copy in the e2e cases; here the installed one must parse.
+if command -v gjs >/dev/null && ! report="$(gjs -c "const [, bytes] = imports.gi.GLib.file_get_contents(
+    '$root/$extension/extension.js');
+new Function(new TextDecoder().decode(bytes));" 2>&1)"; then
+    fail "the Shell extension's extension.js does not parse: $report"
+fi
 
 if ((failures)); then
     echo "0 passed, 1 failed"
