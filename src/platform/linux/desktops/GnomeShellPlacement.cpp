@@ -138,8 +138,10 @@ void GnomeShellPlacement::takeState(ExtensionState state) {
     if (state == state_) {
         return;
     }
+    static constexpr const char* names[] = {"unasked", "unknown to the shell", "off", "on",
+                                            "failed"};
     report(LogLevel::debug,
-           "Quillmoor's Shell extension is now " + std::to_string(static_cast<int>(state)));
+           std::string("Quillmoor's Shell extension is ") + names[static_cast<int>(state)]);
     state_ = state;
     if (state_ != ExtensionState::on) {
         sent_.reset();  // a switched-off extension has given the shell its placement back
