@@ -100,11 +100,12 @@ std::optional<ProcessId> NotificationMover::runningDaemon() const {
 void NotificationMover::attach(bool force) {
     const std::optional<ProcessId> daemon = runningDaemon();
     if (DesktopPlacement* means = desktop_.placementMeans.forDaemon(daemon)) {
-        if (!force && means == desktopMeans_) {
+        if (!force && means == desktopMeans_ && daemon == meansDaemon_) {
             placeThroughDesktop();  // what the means can do may have changed
             return;
         }
         detach();
+        meansDaemon_ = daemon;
         useDesktopMeans(*means);
         return;
     }

@@ -28,7 +28,7 @@ LINUX_FOLDERS = {
     "x11": {"session"},
     "atspi": {"session"},
     "daemons": {"session"},
-    "desktops": {"session", "daemons"},
+    "desktops": {"session", "daemons", "xdg"},
     "banners": {"session", "screens", "x11", "atspi", "daemons"},
 }
 BELOW = {

@@ -13,7 +13,8 @@ bool isShellsOwnService(ProcessId pid) {
 }  // namespace
 
 LinuxPlacementMeans::LinuxPlacementMeans(const DiagnosticSink& diagnostics)
-    : gnomeShell_(std::make_unique<GnomeShellPlacement>(changed_, diagnostics)) {}
+    : diagnostics_(diagnostics),
+      gnomeShell_(std::make_unique<GnomeShellPlacement>(changed_, diagnostics)) {}
 
 LinuxPlacementMeans::~LinuxPlacementMeans() = default;
 
@@ -22,6 +23,12 @@ DesktopPlacement* LinuxPlacementMeans::forDaemon(std::optional<ProcessId> daemon
     // banners are windows, moved as any other daemon's.
     if (gnomeShell_->shellPresent() && (!daemon || isShellsOwnService(*daemon))) {
         return gnomeShell_.get();
+    }
+    if (daemon && processName(*daemon) == "mako") {
+        if (!mako_) {
+            mako_ = std::make_unique<MakoPlacement>(changed_, diagnostics_);
+        }
+        return mako_.get();
     }
     return nullptr;
 }

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# A headless desktop session of the kind where windows are not moved, for end-to-end cases,
+# and a command run inside it:
+#
+#   session-under-test.sh DESKTOP [--extension DIR] [--pictures DIR] -- COMMAND [ARGS...]
+#
+# DESKTOP is one of
+#   gnome      GNOME Shell on Wayland, the compositor, with a virtual 1280x800 monitor
+#   gnome-x11  GNOME Shell as the window manager of a 1280x800 Xvfb display
+#   sway       sway on a headless 1280x800 output, with mako as the notification daemon
+#              (started after the command's mako config, if any, is in place: the command
+#              runs once mako owns the notifications name)
+# --extension installs Quillmoor's Shell extension (the build's folder named after its uuid)
+# into the user's extensions folder before the shell starts, switched off as after an
+# install. --pictures makes a folder the session may write its screenshots to, kept after it
+# ends (QUILLMOOR_PICTURES in the command's environment).
+#
+# GNOME Shell will not run as root without a banner of its own, and sway not at all, so the
+# session and the command run as an unprivileged user (QUILLMOOR_TEST_USER, "nobody" by
+# default) with fresh HOME and XDG folders; GNOME Shell's login-manager code needs a system
+# bus, which is a private one. The command sees QUILLMOOR_DESKTOP_DIR, the session bus and
+# the display; its exit code is the script's.
+set -euo pipefail
+
+mode=${1:-}
+case "$mode" in
+gnome | gnome-x11 | sway) shift ;;
+*) echo "session-under-test: the first argument is the desktop: gnome, gnome-x11 or sway" >&2
+   exit 2 ;;
+esac
+extension=""
+pictures=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --extension) extension="$2"; shift 2 ;;
+    --pictures) pictures="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) echo "session-under-test: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+[ $# -gt 0 ] || { echo "session-under-test: no command" >&2; exit 2; }
+
+if [ "$(id -u)" != 0 ] && [ -z "${QUILLMOOR_GNOME_INNER:-}" ]; then
+    echo "session-under-test: run as root: the session runs as an unprivileged user" >&2
+    exit 2
+fi
+
+if [ -z "${QUILLMOOR_GNOME_INNER:-}" ]; then
+    user=${QUILLMOOR_TEST_USER:-nobody}
+    dir=$(mktemp -d /tmp/quillmoor-session.XXXXXX)
+    chmod 755 "$dir"
+    mkdir -p "$dir/home" "$dir/run"
+    chmod 700 "$dir/run"
+    if [ -n "$extension" ]; then
+        mkdir -p "$dir/home/.local/share/gnome-shell/extensions"
+        cp -r "$extension" "$dir/home/.local/share/gnome-shell/extensions/"
+    fi
+    chown -R "$user:" "$dir/home" "$dir/run"
+    if [ -n "$pictures" ]; then
+        rm -rf "$pictures"
+        mkdir -p "$pictures"
+        chown "$user:" "$pictures"
+        pictures=$(cd "$pictures" && pwd)
+    fi
+    cleanup() {
+        # Whatever the session left: every process of the test user under this folder.
+        pkill -KILL -u "$user" -f "$dir" 2>/dev/null || true
+        [ -f "$dir/home/system-bus.pid" ] && kill "$(cat "$dir/home/system-bus.pid")" 2>/dev/null
+        rm -rf "$dir"
+    }
+    trap cleanup EXIT
+    status=0
+    setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
+        env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 QUILLMOOR_GNOME_INNER="$dir" \
+        SESSION_DESKTOP="$mode" ${pictures:+QUILLMOOR_PICTURES="$pictures"} ${QUILLMOOR_X11_WATCH:+QUILLMOOR_X11_WATCH="$QUILLMOOR_X11_WATCH"} \
+        ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+        bash "$0" "$mode" -- "$@" || status=$?
+    exit $status
+fi
+
+# From here on: the unprivileged user, in the folder made above.
+dir=$QUILLMOOR_GNOME_INNER
+export HOME=$dir/home XDG_RUNTIME_DIR=$dir/run QUILLMOOR_DESKTOP_DIR=$dir/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+export XDG_STATE_HOME=$HOME/.local/state XDG_CACHE_HOME=$HOME/.cache
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/gnome-shell" "$XDG_STATE_HOME" "$XDG_CACHE_HOME"
+# A first login's warning banner would be one more banner in every case.
+touch "$XDG_DATA_HOME/gnome-shell/lock-warning-shown"
+
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/system-bus" --fork \
+        --print-pid >"$HOME/system-bus.pid"
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system-bus"
+    # The bus's own messages go to a file; the command keeps this stderr, as descriptor 3.
+    exec 3>&2
+    exec dbus-run-session -- bash "$0" "$SESSION_DESKTOP" -- "$@" 2>"$HOME/bus.log"
+fi
+
+owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q "boolean true"
+}
+
+export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
+case "$SESSION_DESKTOP" in
+gnome)
+    export XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=quillmoor-gnome
+    gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 \
+        --wayland-display "$WAYLAND_DISPLAY" >"$HOME/shell.log" 2>&1 &
+    shell=$!
+    ;;
+sway)
+    export XDG_CURRENT_DESKTOP=sway XDG_SESSION_DESKTOP=sway XDG_SESSION_TYPE=wayland
+    echo "output HEADLESS-1 resolution 1280x800" >"$HOME/sway.conf"
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        sway -c "$HOME/sway.conf" >"$HOME/shell.log" 2>&1 &
+    shell=$!
+    for _ in $(seq 100); do
+        socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v lock | head -1)
+        [ -n "$socket" ] && break
+        sleep 0.1
+    done
+    export WAYLAND_DISPLAY=$socket
+    mako >"$HOME/mako.log" 2>&1 &
+    ;;
+gnome-x11)
+    export XDG_SESSION_TYPE=x11
+    display=$(( 100 + $$ % 400 ))
+    Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$HOME/xvfb.log" 2>&1 &
+    xvfb=$!
+    export DISPLAY=":$display"
+    for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+    gnome-shell --x11 --replace >"$HOME/shell.log" 2>&1 &
+    shell=$!
+    ;;
+esac
+
+# The desktop is up once its notification service runs, and GNOME Shell owns its name.
+up() {
+    owned org.freedesktop.Notifications && { [ "$SESSION_DESKTOP" = sway ] || owned org.gnome.Shell; }
+}
+for _ in $(seq 600); do
+    up && break
+    kill -0 $shell 2>/dev/null || break
+    sleep 0.1
+done
+if ! up; then
+    echo "session-under-test: $SESSION_DESKTOP did not start:" >&2
+    tail -30 "$HOME/shell.log" >&2
+    exit 1
+fi
+
+exec 2>&3 3>&-
+status=0
+"$@" || status=$?
+[ $status = 0 ] || { echo "--- the desktop's log:" >&2; tail -40 "$HOME/shell.log" >&2; }
+kill $shell 2>/dev/null || true
+[ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+exit $status

@@ -1,0 +1,185 @@
+#include "platform/linux/desktops/MakoPlacement.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDesktopServices>
+#include <QStringList>
+#include <QUrl>
+
+#include "platform/linux/desktops/MakoModes.h"
+#include "platform/linux/desktops/MeansReach.h"
+#include "platform/linux/xdg/BoundedFile.h"
+#include "platform/linux/xdg/XdgPaths.h"
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+constexpr std::uintmax_t configLimit = 1024 * 1024;
+
+QDBusMessage makoCall(const char* method) {
+    return QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/fr/emersion/Mako"),
+        QStringLiteral("fr.emersion.Mako"), QString::fromLatin1(method));
+}
+}  // namespace
+
+MakoPlacement::MakoPlacement(const ChangeHandlers& changed, const DiagnosticSink& diagnostics,
+                             QObject* parent)
+    : QObject(parent), changed_(changed), diagnostics_(diagnostics), config_(configPath()) {
+    // The folder too: an editor that saves by renaming replaces the file the watch was on.
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { readConfig(true); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { readConfig(true); });
+    readConfig(false);
+}
+
+std::filesystem::path MakoPlacement::configPath() {
+    const std::filesystem::path xdg = configHome() / "mako" / "config";
+    const std::filesystem::path old = homeFolder() / ".mako" / "config";
+    std::error_code error;
+    if (!std::filesystem::exists(xdg, error) && std::filesystem::exists(old, error)) {
+        return old;
+    }
+    return xdg;
+}
+
+std::filesystem::path MakoPlacement::snippetPath() {
+    return stateHome() / "Quillmoor" / "mako-modes.conf";
+}
+
+void MakoPlacement::readConfig(bool tell) {
+    // The file, and the nearest folder on its way that is there: a config written for the
+    // first time shows up as a change of that folder.
+    std::error_code error;
+    std::filesystem::path folder = config_.parent_path();
+    while (!folder.empty() && folder != folder.root_path() &&
+           !std::filesystem::is_directory(folder, error)) {
+        folder = folder.parent_path();
+    }
+    for (const auto& path : {config_, folder}) {
+        const QString name = QString::fromStdString(path.string());
+        if (std::filesystem::exists(path, error) && !watcher_.files().contains(name) &&
+            !watcher_.directories().contains(name)) {
+            watcher_.addPath(name);
+        }
+    }
+    const BoundedRead read = readBoundedFile(config_, configLimit, "mako config");
+    if (read.outcome == BoundedRead::Outcome::refused) {
+        report(LogLevel::error, "mako's config " + config_.string() + ": " + read.refusal);
+    }
+    const mako::ConfigReading reading = mako::readConfig(read.text);
+    const bool hasModes = reading.missing.empty();
+    if (hasModes == hasModes_ && reading.ownCorner == own_) {
+        return;
+    }
+    hasModes_ = hasModes;
+    own_ = reading.ownCorner;
+    if (tell) {
+        sendModes();
+        changed_.post();
+    }
+}
+
+std::string MakoPlacement::status() {
+    if (hasModes_) {
+        return "Placing mako's banners with its modes";
+    }
+    return "Add Quillmoor's modes to mako's config to place its banners, then run makoctl reload";
+}
+
+std::string MakoPlacement::unreachableText(StackCorner) {
+    return "mako cannot place banners there";
+}
+
+StackCorner MakoPlacement::ownCorner() {
+    return own_;
+}
+
+PlacementReach MakoPlacement::reach(StackCorner where) {
+    return reachOf(DesktopMeansKind::makoModes, where);
+}
+
+void MakoPlacement::place(std::optional<StackCorner> where) {
+    if (where == wanted_ && (placing_ == where.has_value())) {
+        return;
+    }
+    wanted_ = where;
+    sendModes();
+}
+
+void MakoPlacement::sendModes() {
+    // A mode of a section the config lacks would change nothing; without the sections the
+    // user's modes stay as they are.
+    if (!hasModes_ && wanted_) {
+        return;
+    }
+    if (!wanted_ && !placing_) {
+        return;  // nothing of Quillmoor's is on
+    }
+    placing_ = wanted_.has_value();
+    auto* listing = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(makoCall("ListModes"), callTimeoutMs), this);
+    connect(listing, &QDBusPendingCallWatcher::finished, this,
+            [this, where = wanted_](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusPendingReply<QStringList> reply = *w;
+                if (reply.isError()) {
+                    report(LogLevel::error,
+                           "mako did not list its modes: " + reply.error().message().toStdString());
+                    return;
+                }
+                std::vector<std::string> current;
+                for (const QString& mode : reply.value()) {
+                    current.push_back(mode.toStdString());
+                }
+                const std::vector<std::string> modes = mako::modesFor(current, where);
+                if (modes == current) {
+                    return;
+                }
+                QStringList list;
+                for (const std::string& mode : modes) {
+                    list << QString::fromStdString(mode);
+                }
+                QDBusMessage call = makoCall("SetModes");
+                call << list;
+                auto* setting = new QDBusPendingCallWatcher(
+                    QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs), this);
+                connect(setting, &QDBusPendingCallWatcher::finished, this,
+                        [this](QDBusPendingCallWatcher* s) {
+                            s->deleteLater();
+                            if (s->isError()) {
+                                report(LogLevel::error, "mako did not switch modes: " +
+                                                            s->error().message().toStdString());
+                            }
+                        });
+            });
+}
+
+std::optional<std::string> MakoPlacement::offer() {
+    if (hasModes_) {
+        return std::nullopt;
+    }
+    return "Show the Lines to Add to mako's Config\u2026";
+}
+
+void MakoPlacement::acceptOffer() {
+    const std::filesystem::path path = snippetPath();
+    const std::string text = "# Add these lines to " + config_.string() +
+                             ", then run: makoctl reload\n" + mako::modesSnippet();
+    if (const auto failure = replaceFileAtomically(path, text)) {
+        report(LogLevel::error, "could not write " + path.string() + ": " + *failure);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())))) {
+        report(LogLevel::error, "nothing opened " + path.string());
+    }
+}
+
+void MakoPlacement::report(LogLevel level, const std::string& message) const {
+    if (diagnostics_) {
+        diagnostics_(level, message);
+    }
+}
+
+}  // namespace quillmoor::linuxdesktop
