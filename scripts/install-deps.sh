@@ -30,6 +30,8 @@ packages=(
     # GNOME Shell, which draws its banners itself and runs Quillmoor's Shell extension
     # (headless, Wayland and X11), and gjs for the extension's own tests
     gnome-shell gjs
+    # sway with mako, whose banners Quillmoor places with mako's modes; grim sees them
+    sway mako-notifier grim
     # the end-to-end checker: AT-SPI and D-Bus from the system's Python, and pictures
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus python3-xlib python3-pil
     # the Unicode data the grapheme segmentation is checked against

@@ -116,7 +116,7 @@ sway)
         sway -c "$HOME/sway.conf" >"$HOME/shell.log" 2>&1 &
     shell=$!
     for _ in $(seq 100); do
-        socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v lock | head -1)
+        socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v lock | head -1 || true)
         [ -n "$socket" ] && break
         sleep 0.1
     done

@@ -82,6 +82,8 @@ void NotificationMover::stop() {
             (*task)->cancel();
         }
     }
+    // The program may end right after: the desktop gets its own placement back at once.
+    releaseDesktopMeans(true);
     detach();
 }
 

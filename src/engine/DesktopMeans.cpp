@@ -12,13 +12,18 @@ void NotificationMover::useDesktopMeans(DesktopPlacement& means) {
     placeThroughDesktop();
 }
 
-void NotificationMover::releaseDesktopMeans() {
+void NotificationMover::releaseDesktopMeans(bool now) {
     if (desktopMeans_ == nullptr) {
         return;
     }
     DesktopPlacement* means = desktopMeans_;
     desktopMeans_ = nullptr;
-    means->place(std::nullopt);
+    meansDaemon_.reset();
+    if (now) {
+        means->restoreNow();
+    } else {
+        means->place(std::nullopt);
+    }
     notify(Property::means);
 }
 

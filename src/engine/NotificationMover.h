@@ -210,7 +210,8 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     // Starts placing through `means` (attach's other way), and gives the desktop its own
     // placement back when it stops.
     void useDesktopMeans(DesktopPlacement& means);
-    void releaseDesktopMeans();
+    // `now`: done before this returns, for a program about to end.
+    void releaseDesktopMeans(bool now = false);
     // Takes `corner` as where banners show on their own: stores and tells a change, and
     // returns whether it was one.
     bool takeOwnPlacement(const StackCorner& corner);

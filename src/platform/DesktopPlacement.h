@@ -43,6 +43,9 @@ class DesktopPlacement {
     // Places banners at `where` from now on; none gives back the desktop's own placement.
     // Returns at once: the desktop carries it out in its own time.
     virtual void place(std::optional<StackCorner> where) = 0;
+    // Gives the desktop its own placement back before the program ends: place(none), done
+    // by the time it returns (each call to the desktop with a short timeout).
+    virtual void restoreNow() = 0;
 
     // What the user may do for this means to work (switch a part of Quillmoor on), as the
     // title of a menu entry; none when there is nothing to do. Never done without the user.

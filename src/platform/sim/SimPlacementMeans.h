@@ -29,6 +29,7 @@ class SimDesktopPlacement final : public DesktopPlacement {
     std::string ownPlacementText() override { return "Desktop's own"; }
     PlacementReach reach(StackCorner where) override;
     void place(std::optional<StackCorner> where) override { placed.push_back(where); }
+    void restoreNow() override { placed.push_back(std::nullopt); }
     std::optional<std::string> offer() override { return offerTitle; }
     void acceptOffer() override { ++offersAccepted; }
 };

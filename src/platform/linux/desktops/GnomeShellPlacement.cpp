@@ -209,6 +209,23 @@ void GnomeShellPlacement::sendPlacement() {
     });
 }
 
+void GnomeShellPlacement::restoreNow() {
+    wanted_.reset();
+    if (!present_ || state_ != ExtensionState::on || !sent_ || !*sent_) {
+        return;  // the shell has its own placement
+    }
+    sent_ = wanted_;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(text(shellService), text(objectPath), text(interfaceName),
+                                       QStringLiteral("Reset")),
+        QDBus::Block, quitTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        // The extension also resets once this program has left the bus.
+        report(LogLevel::error, "Quillmoor's Shell extension did not reset the banners: " +
+                                    reply.errorMessage().toStdString());
+    }
+}
+
 std::optional<std::string> GnomeShellPlacement::offer() {
     if (state_ == ExtensionState::off) {
         return "Switch On Quillmoor's Shell Extension";

@@ -29,6 +29,8 @@ class GnomeShellPlacement final : public QObject, public DesktopPlacement {
     static constexpr const char* objectPath = "/app/vellacott/Quillmoor/ShellBanners";
     static constexpr const char* interfaceName = "app.vellacott.Quillmoor.ShellBanners";
     static constexpr int callTimeoutMs = 2000;
+    // For the calls a quitting program waits for.
+    static constexpr int quitTimeoutMs = 500;
 
     // What the shell says of the extension.
     enum class ExtensionState {
@@ -52,6 +54,7 @@ class GnomeShellPlacement final : public QObject, public DesktopPlacement {
     std::string ownPlacementText() override { return "GNOME Shell's own"; }
     PlacementReach reach(StackCorner where) override;
     void place(std::optional<StackCorner> where) override;
+    void restoreNow() override;
     std::optional<std::string> offer() override;
     void acceptOffer() override;
 

@@ -23,6 +23,23 @@ QDBusMessage makoCall(const char* method) {
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/fr/emersion/Mako"),
         QStringLiteral("fr.emersion.Mako"), QString::fromLatin1(method));
 }
+// The modes to set for banners at `where` when `current` are on; none when they are on.
+std::optional<QStringList> changedModes(const QStringList& current,
+                                        std::optional<StackCorner> where) {
+    std::vector<std::string> now;
+    for (const QString& mode : current) {
+        now.push_back(mode.toStdString());
+    }
+    const std::vector<std::string> modes = mako::modesFor(now, where);
+    if (modes == now) {
+        return std::nullopt;
+    }
+    QStringList list;
+    for (const std::string& mode : modes) {
+        list << QString::fromStdString(mode);
+    }
+    return list;
+}
 }  // namespace
 
 MakoPlacement::MakoPlacement(const ChangeHandlers& changed, const DiagnosticSink& diagnostics,
@@ -118,6 +135,7 @@ void MakoPlacement::sendModes() {
         return;  // nothing of Quillmoor's is on
     }
     placing_ = wanted_.has_value();
+    // The user's modes as they are now: they may have switched one since.
     auto* listing = new QDBusPendingCallWatcher(
         QDBusConnection::sessionBus().asyncCall(makoCall("ListModes"), callTimeoutMs), this);
     connect(listing, &QDBusPendingCallWatcher::finished, this,
@@ -129,20 +147,12 @@ void MakoPlacement::sendModes() {
                            "mako did not list its modes: " + reply.error().message().toStdString());
                     return;
                 }
-                std::vector<std::string> current;
-                for (const QString& mode : reply.value()) {
-                    current.push_back(mode.toStdString());
-                }
-                const std::vector<std::string> modes = mako::modesFor(current, where);
-                if (modes == current) {
+                const std::optional<QStringList> modes = changedModes(reply.value(), where);
+                if (!modes) {
                     return;
                 }
-                QStringList list;
-                for (const std::string& mode : modes) {
-                    list << QString::fromStdString(mode);
-                }
                 QDBusMessage call = makoCall("SetModes");
-                call << list;
+                call << *modes;
                 auto* setting = new QDBusPendingCallWatcher(
                     QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs), this);
                 connect(setting, &QDBusPendingCallWatcher::finished, this,
@@ -154,6 +164,31 @@ void MakoPlacement::sendModes() {
                             }
                         });
             });
+}
+
+void MakoPlacement::restoreNow() {
+    wanted_.reset();
+    if (!placing_) {
+        return;
+    }
+    placing_ = false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusMessage listed = bus.call(makoCall("ListModes"), QDBus::Block, quitTimeoutMs);
+    if (listed.type() != QDBusMessage::ReplyMessage || listed.arguments().isEmpty()) {
+        report(LogLevel::error,
+               "mako did not list its modes: " + listed.errorMessage().toStdString());
+        return;
+    }
+    const auto modes = changedModes(listed.arguments().constFirst().toStringList(), std::nullopt);
+    if (!modes) {
+        return;
+    }
+    QDBusMessage call = makoCall("SetModes");
+    call << *modes;
+    const QDBusMessage set = bus.call(call, QDBus::Block, quitTimeoutMs);
+    if (set.type() == QDBusMessage::ErrorMessage) {
+        report(LogLevel::error, "mako did not switch modes: " + set.errorMessage().toStdString());
+    }
 }
 
 std::optional<std::string> MakoPlacement::offer() {

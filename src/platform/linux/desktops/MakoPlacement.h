@@ -22,6 +22,8 @@ class MakoPlacement final : public QObject, public DesktopPlacement {
     Q_OBJECT
   public:
     static constexpr int callTimeoutMs = 2000;
+    // For the calls a quitting program waits for.
+    static constexpr int quitTimeoutMs = 500;
 
     MakoPlacement(const ChangeHandlers& changed, const DiagnosticSink& diagnostics,
                   QObject* parent = nullptr);
@@ -38,6 +40,7 @@ class MakoPlacement final : public QObject, public DesktopPlacement {
     std::string ownPlacementText() override { return "mako's own"; }
     PlacementReach reach(StackCorner where) override;
     void place(std::optional<StackCorner> where) override;
+    void restoreNow() override;
     std::optional<std::string> offer() override;
     void acceptOffer() override;
 

@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""mako on sway, where no program may move another's windows: Quillmoor places mako's banners
+by switching on modes of its own, once the user has added them to mako's config. Run inside
+scripts/session-under-test.sh:
+
+    session-under-test.sh sway -- sway_cases.py QUILLMOOR
+
+Where a banner stands is read from grim's screenshots."""
+
+import os
+import subprocess
+import sys
+import traceback
+
+import dbus
+
+from desktop_session import Quillmoor, TrayHost, check, end_all, session_bus, wait_until
+from placement_math import PLACEMENTS, label
+from screen_pictures import Pictures
+
+MISSING = ("Add Quillmoor's modes to mako's config to place its banners, "
+           "then run makoctl reload")
+PLACING = "Placing mako's banners with its modes"
+SHOW = "Show the Lines to Add to mako's Config\u2026"
+# The user's own config: banners stay until closed, and a mode of the user's own.
+USERS_CONFIG = "# mine\ndefault-timeout=0\n\n[mode=away]\nignore-timeout=0\n"
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def mako():
+    return dbus.Interface(session_bus().get_object("org.freedesktop.Notifications",
+                                                   "/fr/emersion/Mako"), "fr.emersion.Mako")
+
+
+def modes():
+    return [str(m) for m in mako().ListModes(timeout=5)]
+
+
+def reload_mako():
+    mako().Reload(timeout=5)
+
+
+def grab(path):
+    subprocess.run(["grim", path], check=True, timeout=20)
+
+
+def post(title):
+    notifications = dbus.Interface(
+        session_bus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications"),
+        "org.freedesktop.Notifications")
+    return notifications.Notify("sway-case", 0, "", title, "where does this banner go?", [], {},
+                                0, timeout=10)
+
+
+def case_mako(binary):
+    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "mako", "config")
+    os.makedirs(os.path.dirname(config), exist_ok=True)
+    with open(config, "w", encoding="utf-8") as out:
+        out.write(USERS_CONFIG)
+    reload_mako()
+    mako().SetModes(["default", "away"], timeout=5)
+    shots = Pictures(grab)
+
+    tray = TrayHost()
+    app = Quillmoor(binary, tray, placement="bottomLeft")
+    check(app.wait_for_status(MISSING, 20), f"status {app.status()!r}, not {MISSING!r}")
+    post("Placements")
+    box = shots.lands_at("topRight")
+    check(modes() == ["default", "away"], f"modes {modes()} without the sections")
+    say(f"  without the modes in mako's config: the status says so, mako's own top right {box}")
+
+    app.choose(SHOW)
+    snippet = os.path.join(os.environ["XDG_STATE_HOME"], "Quillmoor", "mako-modes.conf")
+    check(wait_until(lambda: os.path.exists(snippet), 10), f"no {snippet}")
+    with open(config, encoding="utf-8") as text:
+        check(text.read() == USERS_CONFIG, "Quillmoor changed the user's mako config")
+    with open(snippet, encoding="utf-8") as text:
+        lines = text.read()
+    check(lines.count("[mode=quillmoor-") == 9, f"not nine modes to add:\n{lines}")
+    # The user adds the lines and reloads mako, as the lines say.
+    with open(config, "a", encoding="utf-8") as out:
+        out.write("\n" + lines)
+    reload_mako()
+    check(app.wait_for_status(PLACING, 20), f"status {app.status()!r}")
+    box = shots.lands_at("bottomLeft")
+    check(modes() == ["default", "away", "quillmoor-bottom-left"], f"modes {modes()}")
+    say(f"  the lines added: bottomLeft at {box}, the user's modes kept: {modes()}")
+
+    for placement in PLACEMENTS:
+        app.choose(label(placement))
+        box = shots.lands_at(placement)
+        say(f"  {placement}: {box}")
+
+    app.choose(label("center"))
+    shots.lands_at("center")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    box = shots.lands_at("topRight")
+    check(modes() == ["default", "away"], f"modes after quit {modes()}")
+    say(f"  SIGTERM: mako's own placement back {box}, the user's modes {modes()}")
+
+
+def main():
+    try:
+        case_mako(sys.argv[1])
+    except Exception:  # noqa: BLE001 (the case's outcome is printed, whatever failed)
+        traceback.print_exc()
+        say("0 passed, 1 failed")
+        return 1
+    finally:
+        end_all()
+    say("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
