@@ -116,3 +116,12 @@ export class PlacementService {
         this._caller = null;
     }
 }
+
+// What switching the extension on does in every GNOME Shell: the service on the shell's own
+// connection, placing the banners of `messageTray`. Its disable() undoes it all.
+export function startPlacement(Gio, Clutter, messageTray) {
+    const service = new PlacementService(Gio, Gio.DBus.session,
+        new BannerPlacement(messageTray, Clutter.ActorAlign));
+    service.enable();
+    return service;
+}

@@ -1,9 +1,7 @@
 
 class QuillmoorExtension {
     enable() {
-        this._service = new PlacementService(Gio, Gio.DBus.session,
-            new BannerPlacement(Main.messageTray, Clutter.ActorAlign));
-        this._service.enable();
+        this._service = startPlacement(Gio, Clutter, Main.messageTray);
     }
 
     disable() {

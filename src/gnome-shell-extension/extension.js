@@ -4,13 +4,11 @@ import Gio from 'gi://Gio';
 import * as Main from 'resource:///org/gnome/shell/ui/main.js';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
-import {BannerPlacement, PlacementService} from './banners.js';
+import {startPlacement} from './banners.js';
 
 export default class QuillmoorExtension extends Extension {
     enable() {
-        this._service = new PlacementService(Gio, Gio.DBus.session,
-            new BannerPlacement(Main.messageTray, Clutter.ActorAlign));
-        this._service.enable();
+        this._service = startPlacement(Gio, Clutter, Main.messageTray);
     }
 
     disable() {

@@ -8,6 +8,7 @@ import os
 import signal
 import subprocess
 import time
+import traceback
 
 import dbus
 import pyatspi
@@ -90,6 +91,21 @@ def end(process, sig=signal.SIGTERM, limit=5.0):
 def end_all():
     while _started:
         end(_started.pop())
+
+
+def reported(case):
+    """Runs `case()`, prints its outcome ("1 passed, 0 failed" or what failed and "0 passed,
+    1 failed") and ends every process it started; the exit code."""
+    try:
+        case()
+    except Exception:  # noqa: BLE001 (every failure is this case's failure)
+        traceback.print_exc()
+        print("0 passed, 1 failed", flush=True)
+        return 1
+    finally:
+        end_all()
+    print("1 passed, 0 failed", flush=True)
+    return 0
 
 
 def session_bus():

@@ -10,12 +10,11 @@ changed when it came."""
 
 import signal
 import sys
-import traceback
 
 import dbus
-from desktop_session import Quillmoor, TrayHost, check, end, end_all, session_bus
+from desktop_session import Quillmoor, TrayHost, check, end, session_bus
 from placement_math import PLACEMENTS, label
-from screen_pictures import Pictures
+from screen_pictures import Pictures, post_lasting, run_case
 
 # The top bar, whose clock changes on its own; banners stand below it.
 TOP_BAR = 32
@@ -43,15 +42,6 @@ def screenshots():
     return Pictures(grab, top=TOP_BAR)
 
 
-def post(title):
-    """A banner that stays until it is closed: the headless shell keeps it while idle."""
-    notifications = dbus.Interface(
-        session_bus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications"),
-        "org.freedesktop.Notifications")
-    return notifications.Notify("gnome-case", 0, "", title, "where does this banner go?", [],
-                                {}, 0, timeout=10)
-
-
 def extension_state():
     extensions = dbus.Interface(session_bus().get_object("org.gnome.Shell", "/org/gnome/Shell"),
                                 "org.gnome.Shell.Extensions")
@@ -70,7 +60,7 @@ def case_gnome_shell(binary):
     check(extension_state() != 1.0, "Quillmoor switched the extension on by itself")
     say("  the extension off: the status says so and the menu offers to switch it on")
 
-    post("Placements")
+    post_lasting("gnome-case", "Placements")
     box = shots.lands_at("topCenter")
     say(f"  GNOME Shell's own placement: top centre, {box}")
     app.choose(SWITCH_ON)
@@ -99,19 +89,5 @@ def case_gnome_shell(binary):
     say(f"  SIGKILL: GNOME Shell's own placement back, {box}")
 
 
-def main():
-    binary = sys.argv[1]
-    try:
-        case_gnome_shell(binary)
-    except Exception:  # noqa: BLE001 (the case's outcome is printed, whatever failed)
-        traceback.print_exc()
-        say("0 passed, 1 failed")
-        return 1
-    finally:
-        end_all()
-    say("1 passed, 0 failed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case(case_gnome_shell))

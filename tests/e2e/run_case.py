@@ -9,11 +9,10 @@ Prints what it checked and "1 passed, 0 failed" or "0 passed, 1 failed"."""
 import subprocess
 import sys
 import time
-import traceback
 
 from case_shell_drawn import case_shell_drawn
-from desktop_session import (ONE_AT_A_TIME, ONE_WINDOW, OWN_PLACEMENT, SHOWN_AS, CaseFailure, Daemon, Quillmoor, TrayHost, check,
-                             end_all, post, union, visible_area, wait_until)
+from desktop_session import (ONE_AT_A_TIME, ONE_WINDOW, OWN_PLACEMENT, SHOWN_AS, Daemon, Quillmoor, TrayHost, check,
+                             post, reported, union, visible_area, wait_until)
 from placement_checks import lands, shown
 from placement_math import (PLACEMENTS, at_own_corner, flush, inside, label, landing, near,
                             overlap)
@@ -301,16 +300,7 @@ CASES = {
 def main():
     case, daemon, binary = sys.argv[1:4]
     say(f"{case} with {daemon}")
-    try:
-        CASES[case](daemon, binary)
-    except (CaseFailure, Exception):  # every failure is this case's failure
-        traceback.print_exc()
-        print("0 passed, 1 failed", flush=True)
-        return 1
-    finally:
-        end_all()
-    print("1 passed, 0 failed", flush=True)
-    return 0
+    return reported(lambda: CASES[case](daemon, binary))
 
 
 if __name__ == "__main__":

@@ -3,10 +3,12 @@ desktop's own screenshots: the part of the screen that differs from the screen w
 banners. The screen is 1280x800, as scripts/session-under-test.sh makes it."""
 
 import os
+import sys
 
+import dbus
 from PIL import Image, ImageChops
 
-from desktop_session import check, wait_until
+from desktop_session import check, reported, session_bus, wait_until
 from placement_math import PLACEMENTS
 
 SCREEN = (1280, 800)
@@ -77,3 +79,18 @@ def where(box, top=0):
         if (c, r) == (column, row):
             return placement
     return None
+
+
+def post_lasting(sender, title):
+    """Posts a banner that stays until it is closed (the headless desktops keep it while the
+    user is idle); its id."""
+    notifications = dbus.Interface(
+        session_bus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications"),
+        "org.freedesktop.Notifications")
+    return notifications.Notify(sender, 0, "", title, "where does this banner go?", [], {}, 0,
+                                timeout=10)
+
+
+def run_case(case):
+    """Runs `case(QUILLMOOR)` with the program named on the command line; the exit code."""
+    return reported(lambda: case(sys.argv[1]))

@@ -10,13 +10,12 @@ Where a banner stands is read from grim's screenshots."""
 import os
 import subprocess
 import sys
-import traceback
 
 import dbus
 
-from desktop_session import Quillmoor, TrayHost, check, end_all, session_bus, wait_until
+from desktop_session import Quillmoor, TrayHost, check, session_bus, wait_until
 from placement_math import PLACEMENTS, label
-from screen_pictures import Pictures
+from screen_pictures import Pictures, post_lasting, run_case
 
 MISSING = ("Add Quillmoor's modes to mako's config to place its banners, "
            "then run makoctl reload")
@@ -47,14 +46,6 @@ def grab(path):
     subprocess.run(["grim", path], check=True, timeout=20)
 
 
-def post(title):
-    notifications = dbus.Interface(
-        session_bus().get_object("org.freedesktop.Notifications", "/org/freedesktop/Notifications"),
-        "org.freedesktop.Notifications")
-    return notifications.Notify("sway-case", 0, "", title, "where does this banner go?", [], {},
-                                0, timeout=10)
-
-
 def case_mako(binary):
     config = os.path.join(os.environ["XDG_CONFIG_HOME"], "mako", "config")
     os.makedirs(os.path.dirname(config), exist_ok=True)
@@ -67,7 +58,7 @@ def case_mako(binary):
     tray = TrayHost()
     app = Quillmoor(binary, tray, placement="bottomLeft")
     check(app.wait_for_status(MISSING, 20), f"status {app.status()!r}, not {MISSING!r}")
-    post("Placements")
+    post_lasting("sway-case", "Placements")
     box = shots.lands_at("topRight")
     check(modes() == ["default", "away"], f"modes {modes()} without the sections")
     say(f"  without the modes in mako's config: the status says so, mako's own top right {box}")
@@ -102,18 +93,5 @@ def case_mako(binary):
     say(f"  SIGTERM: mako's own placement back {box}, the user's modes {modes()}")
 
 
-def main():
-    try:
-        case_mako(sys.argv[1])
-    except Exception:  # noqa: BLE001 (the case's outcome is printed, whatever failed)
-        traceback.print_exc()
-        say("0 passed, 1 failed")
-        return 1
-    finally:
-        end_all()
-    say("1 passed, 0 failed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case(case_mako))
