@@ -27,6 +27,8 @@ packages=(
     gnome-flashback budgie-core lxqt-notificationd cinnamon
     # KDE Plasma on X11: its shell shows the banners as windows its window manager manages
     kwin-x11 plasma-workspace plasma-desktop
+    # KDE Plasma on Wayland: KWin places the popups with Quillmoor's script
+    kwin-wayland qtwayland5
     # GNOME Shell, which draws its banners itself and runs Quillmoor's Shell extension
     # (headless, Wayland and X11), and gjs for the extension's own tests
     gnome-shell gjs

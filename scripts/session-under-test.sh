@@ -8,12 +8,15 @@
 #   gnome      GNOME Shell on Wayland, the compositor, with a virtual 1280x800 monitor
 #   gnome-x11  GNOME Shell as the window manager of a 1280x800 Xvfb display
 #   sway       sway on a headless 1280x800 output, with mako as the notification daemon
-#              (started after the command's mako config, if any, is in place: the command
-#              runs once mako owns the notifications name)
+#              (the command runs once mako owns the notifications name)
+#   plasma     KDE Plasma on Wayland: kwin_wayland on a virtual 1280x800 output, the session
+#              services and plasmashell, which shows the banners; KWin logs what scripts
+#              print to $HOME/shell.log
 # --extension installs Quillmoor's Shell extension (the build's folder named after its uuid)
 # into the user's extensions folder before the shell starts, switched off as after an
 # install. --pictures makes a folder the session may write its screenshots to, kept after it
-# ends (QUILLMOOR_PICTURES in the command's environment).
+# ends (QUILLMOOR_PICTURES in the command's environment); the session's logs and Quillmoor's
+# are copied there when the command fails, or always with QUILLMOOR_SESSION_LOGS set.
 #
 # GNOME Shell will not run as root without a banner of its own, and sway not at all, so the
 # session and the command run as an unprivileged user (QUILLMOOR_TEST_USER, "nobody" by
@@ -24,8 +27,8 @@ set -euo pipefail
 
 mode=${1:-}
 case "$mode" in
-gnome | gnome-x11 | sway) shift ;;
-*) echo "session-under-test: the first argument is the desktop: gnome, gnome-x11 or sway" >&2
+gnome | gnome-x11 | sway | plasma) shift ;;
+*) echo "session-under-test: the first argument is the desktop: gnome, gnome-x11, sway or plasma" >&2
    exit 2 ;;
 esac
 extension=""
@@ -40,12 +43,12 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || { echo "session-under-test: no command" >&2; exit 2; }
 
-if [ "$(id -u)" != 0 ] && [ -z "${QUILLMOOR_GNOME_INNER:-}" ]; then
+if [ "$(id -u)" != 0 ] && [ -z "${QUILLMOOR_SESSION_DIR:-}" ]; then
     echo "session-under-test: run as root: the session runs as an unprivileged user" >&2
     exit 2
 fi
 
-if [ -z "${QUILLMOOR_GNOME_INNER:-}" ]; then
+if [ -z "${QUILLMOOR_SESSION_DIR:-}" ]; then
     user=${QUILLMOOR_TEST_USER:-nobody}
     dir=$(mktemp -d /tmp/quillmoor-session.XXXXXX)
     chmod 755 "$dir"
@@ -63,23 +66,34 @@ if [ -z "${QUILLMOOR_GNOME_INNER:-}" ]; then
         pictures=$(cd "$pictures" && pwd)
     fi
     cleanup() {
-        # Whatever the session left: every process of the test user under this folder.
-        pkill -KILL -u "$user" -f "$dir" 2>/dev/null || true
-        [ -f "$dir/home/system-bus.pid" ] && kill "$(cat "$dir/home/system-bus.pid")" 2>/dev/null
+        # Whatever the session left, and only that: every process started in it carries the
+        # session's folder in its environment, also those the bus started and those that
+        # left their parent.
+        local environ pid marker="QUILLMOOR_SESSION_DIR=$dir"
+        for _ in 1 2 3; do
+            for environ in /proc/[0-9]*/environ; do
+                pid=${environ#/proc/}
+                pid=${pid%/environ}
+                if tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "$marker"; then
+                    kill -KILL "$pid" 2>/dev/null || true
+                fi
+            done
+            sleep 0.2
+        done
         rm -rf "$dir"
     }
     trap cleanup EXIT
     status=0
     setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
-        env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 QUILLMOOR_GNOME_INNER="$dir" \
+        env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 QUILLMOOR_SESSION_DIR="$dir" \
         SESSION_DESKTOP="$mode" ${pictures:+QUILLMOOR_PICTURES="$pictures"} ${QUILLMOOR_X11_WATCH:+QUILLMOOR_X11_WATCH="$QUILLMOOR_X11_WATCH"} \
-        ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+        ${QUILLMOOR_SESSION_LOGS:+QUILLMOOR_SESSION_LOGS=1} ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
         bash "$0" "$mode" -- "$@" || status=$?
     exit $status
 fi
 
 # From here on: the unprivileged user, in the folder made above.
-dir=$QUILLMOOR_GNOME_INNER
+dir=$QUILLMOOR_SESSION_DIR
 export HOME=$dir/home XDG_RUNTIME_DIR=$dir/run QUILLMOOR_DESKTOP_DIR=$dir/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
 export XDG_STATE_HOME=$HOME/.local/state XDG_CACHE_HOME=$HOME/.cache
@@ -88,8 +102,7 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/gnome-shell" "$XDG_STATE_HOME" "$XDG
 touch "$XDG_DATA_HOME/gnome-shell/lock-warning-shown"
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-    dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/system-bus" --fork \
-        --print-pid >"$HOME/system-bus.pid"
+    dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/system-bus" --fork
     export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/system-bus"
     # The bus's own messages go to a file; the command keeps this stderr, as descriptor 3.
     exec 3>&2
@@ -123,6 +136,29 @@ sway)
     export WAYLAND_DISPLAY=$socket
     mako >"$HOME/mako.log" 2>&1 &
     ;;
+plasma)
+    # The installed kwin_wayland carries a file capability (cap_sys_resource) that this
+    # container's bounding set lacks, so the kernel refuses to run it: a copy without it
+    # runs, under the same name.
+    mkdir -p "$HOME/bin"
+    cp /usr/bin/kwin_wayland "$HOME/bin/kwin_wayland"
+    export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_DESKTOP=KDE KDE_FULL_SESSION=true
+    export KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=quillmoor-plasma
+    QT_LOGGING_RULES="kwin_scripting=true" "$HOME/bin/kwin_wayland" --virtual --width 1280 \
+        --height 800 --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$HOME/shell.log" 2>&1 &
+    shell=$!
+    for _ in $(seq 200); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
+    dbus-update-activation-environment WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP \
+        KDE_FULL_SESSION KDE_SESSION_VERSION
+    # The status area is the cases' own (tests/e2e/tray_host.py): kded5's would race it for
+    # the watcher's name.
+    mkdir -p "$XDG_CONFIG_HOME"
+    printf '[Module-statusnotifierwatcher]\nautoload=false\n' >>"$XDG_CONFIG_HOME/kded5rc"
+    for service in /usr/lib/*/libexec/kactivitymanagerd kglobalaccel5 kded5; do
+        QT_QPA_PLATFORM=wayland "$service" >>"$HOME/services.log" 2>&1 &
+    done
+    QT_QPA_PLATFORM=wayland plasmashell --no-respawn >"$HOME/plasmashell.log" 2>&1 &
+    ;;
 gnome-x11)
     export XDG_SESSION_TYPE=x11
     display=$(( 100 + $$ % 400 ))
@@ -137,9 +173,11 @@ esac
 
 # The desktop is up once its notification service runs, and GNOME Shell owns its name.
 up() {
-    owned org.freedesktop.Notifications && { [ "$SESSION_DESKTOP" = sway ] || owned org.gnome.Shell; }
+    owned org.freedesktop.Notifications &&
+        case "$SESSION_DESKTOP" in gnome*) owned org.gnome.Shell ;; *) true ;; esac
 }
-for _ in $(seq 600); do
+# Plasma's shell takes 6-9 s to own the notifications name, and far longer on a busy machine.
+for _ in $(seq 1200); do
     up && break
     kill -0 $shell 2>/dev/null || break
     sleep 0.1
@@ -153,7 +191,13 @@ fi
 exec 2>&3 3>&-
 status=0
 "$@" || status=$?
-[ $status = 0 ] || { echo "--- the desktop's log:" >&2; tail -40 "$HOME/shell.log" >&2; }
+if [ $status != 0 ] || [ -n "${QUILLMOOR_SESSION_LOGS:-}" ]; then
+    echo "--- the desktop's log:" >&2
+    tail -40 "$HOME/shell.log" >&2
+    # The session's logs, Quillmoor's among them, stay with the pictures.
+    [ -n "${QUILLMOOR_PICTURES:-}" ] && cp "$HOME"/*.log "$XDG_STATE_HOME"/*.log \
+        "$QUILLMOOR_PICTURES/" 2>/dev/null
+fi
 kill $shell 2>/dev/null || true
 [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
 exit $status

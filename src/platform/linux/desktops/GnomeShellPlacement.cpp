@@ -18,19 +18,6 @@ QString text(const char* s) {
     return QString::fromLatin1(s);
 }
 
-// The extension takes each axis by name; anything else it refuses.
-QString axisName(Alignment alignment) {
-    switch (alignment) {
-        case Alignment::start:
-            return QStringLiteral("start");
-        case Alignment::middle:
-            return QStringLiteral("middle");
-        case Alignment::end:
-            return QStringLiteral("end");
-    }
-    return QStringLiteral("start");
-}
-
 bool shellOwnsItsName() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -191,7 +178,9 @@ void GnomeShellPlacement::sendPlacement() {
     if (wanted_) {
         call = QDBusMessage::createMethodCall(text(shellService), text(objectPath),
                                               text(interfaceName), QStringLiteral("Place"));
-        call << axisName(wanted_->horizontal) << axisName(wanted_->vertical);
+        // The extension takes each axis by name; anything else it refuses.
+        call << QString::fromLatin1(axisName(wanted_->horizontal))
+             << QString::fromLatin1(axisName(wanted_->vertical));
     } else {
         call = QDBusMessage::createMethodCall(text(shellService), text(objectPath),
                                               text(interfaceName), QStringLiteral("Reset"));

@@ -24,7 +24,15 @@ DesktopPlacement* LinuxPlacementMeans::forDaemon(std::optional<ProcessId> daemon
     if (gnomeShell_->shellPresent() && (!daemon || isShellsOwnService(*daemon))) {
         return gnomeShell_.get();
     }
-    if (daemon && processName(*daemon) == "mako") {
+    const std::optional<std::string> name = daemon ? processName(*daemon) : std::nullopt;
+    // On X11 Plasma's popups are windows Quillmoor moves itself.
+    if (name == "plasmashell" && isWaylandClient(processEnvironment(*daemon), inWaylandSession())) {
+        if (!kwin_) {
+            kwin_ = std::make_unique<KWinScriptPlacement>(changed_, diagnostics_);
+        }
+        return kwin_.get();
+    }
+    if (name == "mako") {
         if (!mako_) {
             mako_ = std::make_unique<MakoPlacement>(changed_, diagnostics_);
         }

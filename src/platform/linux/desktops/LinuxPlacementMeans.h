@@ -5,13 +5,15 @@
 #include "platform/ChangeHandlers.h"
 #include "platform/DesktopPlacement.h"
 #include "platform/linux/desktops/GnomeShellPlacement.h"
+#include "platform/linux/desktops/KWinScriptPlacement.h"
 #include "platform/linux/desktops/MakoPlacement.h"
 #include "platform/linux/session/Diagnostics.h"
 
 namespace quillmoor::linuxdesktop {
 
 // How the banners of the session's daemon are placed: by GNOME Shell's extension where the
-// shell shows them, by mako's modes for mako, else by moving their windows.
+// shell shows them, by mako's modes for mako, by a KWin script for KDE Plasma on Wayland,
+// else by moving their windows.
 class LinuxPlacementMeans final : public PlacementMeans {
   public:
     explicit LinuxPlacementMeans(const DiagnosticSink& diagnostics);
@@ -30,6 +32,7 @@ class LinuxPlacementMeans final : public PlacementMeans {
     std::unique_ptr<GnomeShellPlacement> gnomeShell_;
     // Made when mako is first seen: it reads and follows mako's config.
     std::unique_ptr<MakoPlacement> mako_;
+    std::unique_ptr<KWinScriptPlacement> kwin_;
 };
 
 }  // namespace quillmoor::linuxdesktop

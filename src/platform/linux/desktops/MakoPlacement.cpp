@@ -200,6 +200,7 @@ std::optional<std::string> MakoPlacement::offer() {
 
 void MakoPlacement::acceptOffer() {
     const std::filesystem::path path = snippetPath();
+    makePrivateFolder(path.parent_path());
     const std::string text = "# Add these lines to " + config_.string() +
                              ", then run: makoctl reload\n" + mako::modesSnippet();
     if (const auto failure = replaceFileAtomically(path, text)) {

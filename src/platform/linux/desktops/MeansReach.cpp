@@ -21,4 +21,16 @@ PlacementReach reachOf(DesktopMeansKind means, StackCorner where) {
     return PlacementReach::none;
 }
 
+const char* axisName(Alignment alignment) {
+    switch (alignment) {
+        case Alignment::start:
+            return "start";
+        case Alignment::middle:
+            return "middle";
+        case Alignment::end:
+            return "end";
+    }
+    return "start";
+}
+
 }  // namespace quillmoor::linuxdesktop

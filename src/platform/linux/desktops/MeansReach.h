@@ -20,4 +20,8 @@ enum class DesktopMeansKind {
 // middle placement given as a corner).
 PlacementReach reachOf(DesktopMeansKind means, StackCorner where);
 
+// The name Quillmoor's own scripts (the Shell extension, the KWin script) take for where
+// along an axis: "start", "middle" or "end".
+const char* axisName(Alignment alignment);
+
 }  // namespace quillmoor::linuxdesktop

@@ -1,0 +1,217 @@
+#include "platform/linux/desktops/KWinScriptPlacement.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QSettings>
+
+#include "platform/linux/desktops/KWinScript.h"
+#include "platform/linux/desktops/MeansReach.h"
+#include "platform/linux/xdg/BoundedFile.h"
+#include "platform/linux/xdg/XdgPaths.h"
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+QDBusMessage scriptingCall(const char* method) {
+    return QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+        QStringLiteral("org.kde.kwin.Scripting"), QString::fromLatin1(method));
+}
+
+// Calls `call` without waiting; `done` gets the reply, or why there is none.
+void callKWin(QObject* owner, const QDBusMessage& call,
+              std::function<void(const QDBusMessage&, std::optional<std::string>)> done) {
+    auto* pending = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, KWinScriptPlacement::callTimeoutMs), owner);
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, owner,
+                     [done = std::move(done)](QDBusPendingCallWatcher* w) {
+                         w->deleteLater();
+                         const QDBusMessage reply = w->reply();
+                         if (w->isError()) {
+                             done(reply, w->error().message().toStdString());
+                         } else {
+                             done(reply, std::nullopt);
+                         }
+                     });
+}
+}  // namespace
+
+KWinScriptPlacement::KWinScriptPlacement(const ChangeHandlers& changed,
+                                         const DiagnosticSink& diagnostics, QObject* parent)
+    : QObject(parent), changed_(changed), diagnostics_(diagnostics) {}
+
+std::string KWinScriptPlacement::status() {
+    if (failure_) {
+        return "KWin did not take Quillmoor's script, so Plasma's banners stay where Plasma "
+               "puts them: " +
+               *failure_;
+    }
+    return "Placing Plasma's banners with Quillmoor's KWin script";
+}
+
+std::string KWinScriptPlacement::unreachableText(StackCorner) {
+    return "KWin cannot place banners there";
+}
+
+StackCorner KWinScriptPlacement::ownCorner() {
+    const QSettings settings(QString::fromStdString((configHome() / "plasmanotifyrc").string()),
+                             QSettings::IniFormat);
+    const QString position =
+        settings.value(QStringLiteral("Notifications/PopupPosition")).toString();
+    return kwin::plasmaPopupCorner(position.toStdString())
+        .value_or(StackCorner{Alignment::end, Alignment::end});
+}
+
+PlacementReach KWinScriptPlacement::reach(StackCorner where) {
+    return reachOf(DesktopMeansKind::kwinScript, where);
+}
+
+void KWinScriptPlacement::place(std::optional<StackCorner> where) {
+    wanted_ = where;
+    apply();
+}
+
+void KWinScriptPlacement::apply() {
+    // After a failure the same wish is not tried again by itself: that would repeat at every
+    // status change the failure itself causes.
+    if (busy_ || applied_ == wanted_ || (!applied_ && !wanted_) ||
+        (failure_ && failedFor_ == wanted_)) {
+        return;
+    }
+    busy_ = true;
+    const std::optional<StackCorner> where = wanted_;
+    callKWin(this, unloadCall(placingScript),
+             [this, where](const QDBusMessage&, std::optional<std::string> failure) {
+                 if (failure) {
+                     finished(failure);
+                 } else if (where) {
+                     run(placingScript, *where, true, [this, where] {
+                         applied_.emplace(where);
+                         finished(std::nullopt);
+                     });
+                 } else {
+                     // The popups on screen go to Plasma's corner, where new ones come.
+                     run(puttingBackScript, ownCorner(), false, [this] {
+                         callKWin(this, unloadCall(puttingBackScript),
+                                  [this](const QDBusMessage&, std::optional<std::string>) {
+                                      applied_.emplace(std::nullopt);
+                                      finished(std::nullopt);
+                                  });
+                     });
+                 }
+             });
+}
+
+void KWinScriptPlacement::run(const char* name, StackCorner where, bool following,
+                              std::function<void()> then) {
+    if (const auto failure = writeScript(name, where, following)) {
+        finished(failure);
+        return;
+    }
+    callKWin(this, loadCall(name),
+             [this, then = std::move(then)](const QDBusMessage& reply,
+                                            std::optional<std::string> failure) mutable {
+                 if (failure) {
+                     finished(failure);
+                     return;
+                 }
+                 if (reply.arguments().isEmpty() || reply.arguments().constFirst().toInt() < 0) {
+                     finished(std::string("it refused the script"));
+                     return;
+                 }
+                 // Runs the scripts loaded and not yet running: this one.
+                 callKWin(this, scriptingCall("start"),
+                          [this, then = std::move(then)](const QDBusMessage&,
+                                                         std::optional<std::string> notRun) {
+                              if (notRun) {
+                                  finished(notRun);
+                              } else {
+                                  then();
+                              }
+                          });
+             });
+}
+
+std::filesystem::path KWinScriptPlacement::scriptPath(const char* name) {
+    return stateHome() / "Quillmoor" / (std::string(name) + ".js");
+}
+
+std::optional<std::string> KWinScriptPlacement::writeScript(const char* name, StackCorner where,
+                                                            bool following) {
+    const std::filesystem::path path = scriptPath(name);
+    makePrivateFolder(path.parent_path());
+    if (const auto failure =
+            replaceFileAtomically(path, kwin::placementScript(where, margin, following))) {
+        return "could not write " + path.string() + ": " + *failure;
+    }
+    return std::nullopt;
+}
+
+QDBusMessage KWinScriptPlacement::loadCall(const char* name) {
+    QDBusMessage call = scriptingCall("loadScript");
+    call << QString::fromStdString(scriptPath(name).string()) << QString::fromLatin1(name);
+    return call;
+}
+
+QDBusMessage KWinScriptPlacement::unloadCall(const char* name) {
+    return scriptingCall("unloadScript") << QString::fromLatin1(name);
+}
+
+void KWinScriptPlacement::finished(std::optional<std::string> failure) {
+    busy_ = false;
+    if (failure) {
+        report(LogLevel::error, "KWin did not take Quillmoor's script: " + *failure);
+        applied_.reset();
+        failedFor_ = wanted_;
+    }
+    const bool changed = failure != failure_;
+    failure_ = std::move(failure);
+    if (changed) {
+        changed_.post();
+    }
+    if (!failure_) {
+        apply();  // a wish that came meanwhile
+    }
+}
+
+void KWinScriptPlacement::restoreNow() {
+    wanted_.reset();
+    if (!applied_ || !*applied_) {
+        return;
+    }
+    applied_.emplace(std::nullopt);
+    // As apply() does for Plasma's own placement, waiting for each answer. What matters
+    // most comes first: no popup is placed once the placing script is gone.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto call = [&bus](const QDBusMessage& message) -> std::optional<std::string> {
+        const QDBusMessage reply = bus.call(message, QDBus::Block, quitTimeoutMs);
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            return reply.errorMessage().toStdString();
+        }
+        return std::nullopt;
+    };
+    std::optional<std::string> failure = call(unloadCall(placingScript));
+    if (!failure) {
+        failure = writeScript(puttingBackScript, ownCorner(), false);
+    }
+    for (const QDBusMessage& step :
+         {loadCall(puttingBackScript), scriptingCall("start"), unloadCall(puttingBackScript)}) {
+        if (failure) {
+            break;
+        }
+        failure = call(step);
+    }
+    if (failure) {
+        report(LogLevel::error, "KWin did not give Plasma its placement back: " + *failure);
+    }
+}
+
+void KWinScriptPlacement::report(LogLevel level, const std::string& message) const {
+    if (diagnostics_) {
+        diagnostics_(level, message);
+    }
+}
+
+}  // namespace quillmoor::linuxdesktop
