@@ -7,8 +7,9 @@
 # DESKTOP is one of
 #   gnome      GNOME Shell on Wayland, the compositor, with a virtual 1280x800 monitor
 #   gnome-x11  GNOME Shell as the window manager of a 1280x800 Xvfb display
-#   sway       sway on a headless 1280x800 output, with mako as the notification daemon
-#              (the command runs once mako owns the notifications name)
+#   sway       sway on a headless 1280x800 output, with mako as the notification daemon, or
+#              the one --daemon names (mako or dunst; the command runs once it owns the
+#              notifications name)
 #   plasma     KDE Plasma on Wayland: kwin_wayland on a virtual 1280x800 output, the session
 #              services and plasmashell, which shows the banners; KWin logs what scripts
 #              print to $HOME/shell.log
@@ -33,10 +34,12 @@ gnome | gnome-x11 | sway | plasma) shift ;;
 esac
 extension=""
 pictures=""
+daemon=mako
 while [ $# -gt 0 ]; do
     case "$1" in
     --extension) extension="$2"; shift 2 ;;
     --pictures) pictures="$2"; shift 2 ;;
+    --daemon) daemon="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "session-under-test: unknown option $1" >&2; exit 2 ;;
     esac
@@ -86,7 +89,7 @@ if [ -z "${QUILLMOOR_SESSION_DIR:-}" ]; then
     status=0
     setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
         env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 QUILLMOOR_SESSION_DIR="$dir" \
-        SESSION_DESKTOP="$mode" ${pictures:+QUILLMOOR_PICTURES="$pictures"} ${QUILLMOOR_X11_WATCH:+QUILLMOOR_X11_WATCH="$QUILLMOOR_X11_WATCH"} \
+        SESSION_DESKTOP="$mode" SESSION_DAEMON="$daemon" ${pictures:+QUILLMOOR_PICTURES="$pictures"} ${QUILLMOOR_X11_WATCH:+QUILLMOOR_X11_WATCH="$QUILLMOOR_X11_WATCH"} \
         ${QUILLMOOR_SESSION_LOGS:+QUILLMOOR_SESSION_LOGS=1} ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
         bash "$0" "$mode" -- "$@" || status=$?
     exit $status
@@ -134,7 +137,10 @@ sway)
         sleep 0.1
     done
     export WAYLAND_DISPLAY=$socket
-    mako >"$HOME/mako.log" 2>&1 &
+    case "$SESSION_DAEMON" in
+    mako | dunst) "$SESSION_DAEMON" >"$HOME/$SESSION_DAEMON.log" 2>&1 & ;;
+    *) echo "session-under-test: no daemon $SESSION_DAEMON on sway" >&2; exit 2 ;;
+    esac
     ;;
 plasma)
     # The installed kwin_wayland carries a file capability (cap_sys_resource) that this

@@ -102,13 +102,19 @@ std::optional<ProcessId> NotificationMover::runningDaemon() const {
 void NotificationMover::attach(bool force) {
     const std::optional<ProcessId> daemon = runningDaemon();
     if (DesktopPlacement* means = desktop_.placementMeans.forDaemon(daemon)) {
-        if (!force && means == desktopMeans_ && daemon == meansDaemon_) {
+        // A restarted daemon behind the same means is the means' own concern.
+        if (!force && means == desktopMeans_) {
             placeThroughDesktop();  // what the means can do may have changed
             return;
         }
         detach();
-        meansDaemon_ = daemon;
         useDesktopMeans(*means);
+        return;
+    }
+    if (!daemon && desktopMeans_ != nullptr) {
+        // The daemon behind the means has gone, for a restart as a rule: there is nothing to
+        // give back to, and what the means set up (a file, a script) stays for the next one.
+        setStatus(desktop_.bannerProcess.notRunningText());
         return;
     }
     if (!isTrusted_) {

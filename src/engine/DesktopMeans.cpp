@@ -18,7 +18,6 @@ void NotificationMover::releaseDesktopMeans(bool now) {
     }
     DesktopPlacement* means = desktopMeans_;
     desktopMeans_ = nullptr;
-    meansDaemon_.reset();
     if (now) {
         means->restoreNow();
     } else {

@@ -244,7 +244,6 @@ class NotificationMover : public std::enable_shared_from_this<NotificationMover>
     // The desktop's own means while it places the banners in place of moved windows; then
     // observer_ is absent.
     DesktopPlacement* desktopMeans_ = nullptr;
-    std::optional<ProcessId> meansDaemon_;  // the daemon it was handed over for
     std::unique_ptr<SystemObserverToken> meansObserver_;
 
     std::optional<TaskHandle> pendingEvaluation_;

@@ -92,5 +92,6 @@ def post_lasting(sender, title):
 
 
 def run_case(case):
-    """Runs `case(QUILLMOOR)` with the program named on the command line; the exit code."""
-    return reported(lambda: case(sys.argv[1]))
+    """Runs `case(QUILLMOOR)` with the program named last on the command line; the exit
+    code."""
+    return reported(lambda: case(sys.argv[-1]))

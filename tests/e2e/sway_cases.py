@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""mako on sway, where no program may move another's windows: Quillmoor places mako's banners
-by switching on modes of its own, once the user has added them to mako's config. Run inside
-scripts/session-under-test.sh:
+"""Daemons on sway, where no program may move another's windows. mako: Quillmoor places its
+banners by switching on modes of its own, once the user has added them to mako's config.
+dunst: Quillmoor writes its origin into a drop-in of its own, which dunst reads when it
+starts. Run inside scripts/session-under-test.sh:
 
-    session-under-test.sh sway -- sway_cases.py QUILLMOOR
+    session-under-test.sh sway [--daemon dunst] -- sway_cases.py mako|dunst QUILLMOOR
 
 Where a banner stands is read from grim's screenshots."""
 
@@ -13,7 +14,8 @@ import sys
 
 import dbus
 
-from desktop_session import Quillmoor, TrayHost, check, session_bus, wait_until
+from desktop_session import (Quillmoor, TrayHost, check, owner_pid, session_bus, start,
+                             wait_until)
 from placement_math import PLACEMENTS, label
 from screen_pictures import Pictures, post_lasting, run_case
 
@@ -93,5 +95,65 @@ def case_mako(binary):
     say(f"  SIGTERM: mako's own placement back {box}, the user's modes {modes()}")
 
 
+DUNST_STALE = ("dunst shows its banners at the new placement from its next start: "
+               "restart dunst")
+DUNST_PLACING = "Placing dunst's banners with its origin setting"
+DUNSTRC = "[global]\n    font = Monospace 10\n"
+
+
+def restart_dunst():
+    """Ends the running dunst and starts it again, as the user would; its process id."""
+    old = owner_pid("org.freedesktop.Notifications")
+    os.kill(old, 15)
+    check(wait_until(lambda: owner_pid("org.freedesktop.Notifications") != old, 10),
+          "dunst did not end")
+    start(["dunst"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pid = wait_until(lambda: owner_pid("org.freedesktop.Notifications"), 10)
+    check(pid, "dunst did not start again")
+    return pid
+
+
+def case_dunst(binary):
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "dunst")
+    os.makedirs(folder, exist_ok=True)
+    dunstrc = os.path.join(folder, "dunstrc")
+    with open(dunstrc, "w", encoding="utf-8") as out:
+        out.write(DUNSTRC)
+    restart_dunst()  # with the user's dunstrc
+    shots = Pictures(grab)
+    tray = TrayHost()
+    app = Quillmoor(binary, tray, placement="bottomLeft")
+    check(app.wait_for_status(DUNST_STALE, 20), f"status {app.status()!r}")
+    drop_in = os.path.join(folder, "dunstrc.d", "90-quillmoor.conf")
+    with open(drop_in, encoding="utf-8") as text:
+        check("origin = bottom-left" in text.read(), "the drop-in has no bottom-left origin")
+    with open(dunstrc, encoding="utf-8") as text:
+        check(text.read() == DUNSTRC, "Quillmoor changed the user's dunstrc")
+    post_lasting("sway-case", "Before the restart")
+    box = shots.lands_at("topRight")
+    say(f"  the drop-in written, the status asks for a restart; until then top right {box}")
+
+    restart_dunst()
+    check(app.wait_for_status(DUNST_PLACING, 20), f"status {app.status()!r}")
+    post_lasting("sway-case", "After the restart")
+    box = shots.lands_at("bottomLeft")
+    say(f"  dunst restarted: bottomLeft {box}")
+
+    app.choose(label("center"))
+    check(app.wait_for_status(DUNST_STALE, 10), f"status {app.status()!r}")
+    restart_dunst()
+    check(app.wait_for_status(DUNST_PLACING, 20), f"status {app.status()!r}")
+    post_lasting("sway-case", "Centre")
+    box = shots.lands_at("center")
+    say(f"  center after a restart: {box}")
+
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    check(not os.path.exists(drop_in), "the drop-in is still there after quit")
+    restart_dunst()
+    post_lasting("sway-case", "After Quillmoor")
+    box = shots.lands_at("topRight")
+    say(f"  SIGTERM: the drop-in removed; after a restart dunst's own top right {box}")
+
+
 if __name__ == "__main__":
-    sys.exit(run_case(case_mako))
+    sys.exit(run_case({"mako": case_mako, "dunst": case_dunst}[sys.argv[1]]))

@@ -67,6 +67,19 @@ TEST_F(DesktopMeans, APlacementItCannotGiveLeavesTheDesktopsOwnAndSaysWhy) {
     EXPECT_EQ(mover->status(), desktopMeans.statusText);
 }
 
+TEST_F(DesktopMeans, ADaemonRestartingBehindItsMeansTakesNothingBack) {
+    means.needsDaemon = true;  // mako's modes, say: the means of one daemon
+    startedMover();
+    sim.quitNotificationCenter();
+    sim.workspace.emit(SystemEvent::applicationTerminated);
+    EXPECT_EQ(mover->status(), sim.bannerProcess.notRunning);
+    sim.launchNotificationCenter(777);
+    sim.workspace.emit(SystemEvent::applicationLaunched);
+    EXPECT_EQ(mover->status(), desktopMeans.statusText);
+    EXPECT_EQ(desktopMeans.placed, (Corners{bottomLeft, bottomLeft}));
+    EXPECT_FALSE(mover->hasObserver());
+}
+
 TEST_F(DesktopMeans, FollowsTheMeansAndItsOffer) {
     std::vector<NotificationMover::Property> told;
     startedMover();

@@ -38,14 +38,16 @@ class SimDesktopPlacement final : public DesktopPlacement {
 class SimPlacementMeans final : public PlacementMeans {
   public:
     SimDesktopPlacement desktopMeans;
-    // Whether desktopMeans places the banners (whatever the daemon, or with none).
+    // Whether desktopMeans places the banners: whatever the daemon, and (unless it needs a
+    // daemon) with none.
     bool active = false;
+    bool needsDaemon = false;
 
     // Tells the observers at once, as the platform does when something has changed.
     void changed() { observers_.post(); }
 
-    DesktopPlacement* forDaemon(std::optional<ProcessId>) override {
-        return active ? &desktopMeans : nullptr;
+    DesktopPlacement* forDaemon(std::optional<ProcessId> daemon) override {
+        return active && (daemon || !needsDaemon) ? &desktopMeans : nullptr;
     }
     std::unique_ptr<SystemObserverToken> addObserver(std::function<void()> handler) override {
         return observers_.add(std::move(handler));

@@ -24,19 +24,33 @@ DesktopPlacement* LinuxPlacementMeans::forDaemon(std::optional<ProcessId> daemon
     if (gnomeShell_->shellPresent() && (!daemon || isShellsOwnService(*daemon))) {
         return gnomeShell_.get();
     }
-    const std::optional<std::string> name = daemon ? processName(*daemon) : std::nullopt;
-    // On X11 Plasma's popups are windows Quillmoor moves itself.
-    if (name == "plasmashell" && isWaylandClient(processEnvironment(*daemon), inWaylandSession())) {
+    if (!daemon) {
+        return nullptr;
+    }
+    const std::optional<std::string> name = processName(*daemon);
+    if (name == "mako") {
+        if (!mako_) {
+            mako_ = std::make_unique<MakoPlacement>(changed_, diagnostics_);
+        }
+        mako_->setDaemon(*daemon);
+        return mako_.get();
+    }
+    // On X11 Plasma's popups and dunst's banners are windows Quillmoor moves itself.
+    if (!isWaylandClient(processEnvironment(*daemon), inWaylandSession())) {
+        return nullptr;
+    }
+    if (name == "plasmashell") {
         if (!kwin_) {
             kwin_ = std::make_unique<KWinScriptPlacement>(changed_, diagnostics_);
         }
         return kwin_.get();
     }
-    if (name == "mako") {
-        if (!mako_) {
-            mako_ = std::make_unique<MakoPlacement>(changed_, diagnostics_);
+    if (name == "dunst") {
+        if (!dunst_) {
+            dunst_ = std::make_unique<DunstPlacement>(diagnostics_);
         }
-        return mako_.get();
+        dunst_->setDaemon(*daemon);
+        return dunst_.get();
     }
     return nullptr;
 }

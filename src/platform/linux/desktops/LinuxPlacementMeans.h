@@ -4,6 +4,7 @@
 
 #include "platform/ChangeHandlers.h"
 #include "platform/DesktopPlacement.h"
+#include "platform/linux/desktops/DunstPlacement.h"
 #include "platform/linux/desktops/GnomeShellPlacement.h"
 #include "platform/linux/desktops/KWinScriptPlacement.h"
 #include "platform/linux/desktops/MakoPlacement.h"
@@ -12,8 +13,8 @@
 namespace quillmoor::linuxdesktop {
 
 // How the banners of the session's daemon are placed: by GNOME Shell's extension where the
-// shell shows them, by mako's modes for mako, by a KWin script for KDE Plasma on Wayland,
-// else by moving their windows.
+// shell shows them, by mako's modes for mako, by a KWin script for KDE Plasma on Wayland, by
+// dunst's own origin for dunst on Wayland, else by moving their windows.
 class LinuxPlacementMeans final : public PlacementMeans {
   public:
     explicit LinuxPlacementMeans(const DiagnosticSink& diagnostics);
@@ -33,6 +34,7 @@ class LinuxPlacementMeans final : public PlacementMeans {
     // Made when mako is first seen: it reads and follows mako's config.
     std::unique_ptr<MakoPlacement> mako_;
     std::unique_ptr<KWinScriptPlacement> kwin_;
+    std::unique_ptr<DunstPlacement> dunst_;
 };
 
 }  // namespace quillmoor::linuxdesktop

@@ -98,6 +98,15 @@ void MakoPlacement::readConfig(bool tell) {
     }
 }
 
+void MakoPlacement::setDaemon(ProcessId pid) {
+    if (daemon_ && *daemon_ != pid) {
+        // A new mako: the placement is handed over again at the next place().
+        placing_ = false;
+        wanted_.reset();
+    }
+    daemon_ = pid;
+}
+
 std::string MakoPlacement::status() {
     if (hasModes_) {
         return "Placing mako's banners with its modes";

@@ -34,6 +34,9 @@ class MakoPlacement final : public QObject, public DesktopPlacement {
     // Where the lines to add are written for the user to see.
     static std::filesystem::path snippetPath();
 
+    // The mako process now running: a new one has none of Quillmoor's modes on.
+    void setDaemon(ProcessId pid);
+
     std::string status() override;
     std::string unreachableText(StackCorner) override;
     StackCorner ownCorner() override;
@@ -58,6 +61,7 @@ class MakoPlacement final : public QObject, public DesktopPlacement {
     StackCorner own_{Alignment::end, Alignment::start};
     std::optional<StackCorner> wanted_;
     bool placing_ = false;  // whether a placement was handed over since the last reset
+    std::optional<ProcessId> daemon_;
 };
 
 }  // namespace quillmoor::linuxdesktop

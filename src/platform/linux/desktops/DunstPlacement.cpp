@@ -1,0 +1,91 @@
+#include "platform/linux/desktops/DunstPlacement.h"
+
+#include "platform/linux/desktops/DunstOrigin.h"
+#include "platform/linux/desktops/MeansReach.h"
+#include "platform/linux/xdg/BoundedFile.h"
+#include "platform/linux/xdg/XdgPaths.h"
+
+namespace quillmoor::linuxdesktop {
+
+namespace {
+constexpr std::uintmax_t configLimit = 1024 * 1024;
+
+std::string readOrEmpty(const std::filesystem::path& path) {
+    BoundedRead read = readBoundedFile(path, configLimit, "dunst config");
+    return read.outcome == BoundedRead::Outcome::read ? std::move(read.text) : std::string();
+}
+}  // namespace
+
+DunstPlacement::DunstPlacement(const DiagnosticSink& diagnostics) : diagnostics_(diagnostics) {}
+
+std::filesystem::path DunstPlacement::userConfig() {
+    return configHome() / "dunst" / "dunstrc";
+}
+
+std::filesystem::path DunstPlacement::dropInPath() {
+    return configHome() / "dunst" / "dunstrc.d" / "90-quillmoor.conf";
+}
+
+void DunstPlacement::setDaemon(ProcessId pid) {
+    daemon_ = pid;
+    if (staleIn_ && *staleIn_ != pid) {
+        staleIn_.reset();  // restarted: it read the drop-in as it stands
+    }
+}
+
+std::string DunstPlacement::status() {
+    std::error_code error;
+    if (failure_) {
+        return "Could not place dunst's banners: " + *failure_;
+    }
+    if (!std::filesystem::exists(userConfig(), error)) {
+        return "dunst reads Quillmoor's placement only with a dunstrc of yours: create " +
+               userConfig().string() + " (it may be empty), then restart dunst";
+    }
+    if (staleIn_) {
+        return "dunst shows its banners at the new placement from its next start: restart dunst";
+    }
+    return "Placing dunst's banners with its origin setting";
+}
+
+std::string DunstPlacement::unreachableText(StackCorner) {
+    return "dunst cannot place banners there";
+}
+
+StackCorner DunstPlacement::ownCorner() {
+    return dunst::ownCorner(readOrEmpty(userConfig()));
+}
+
+PlacementReach DunstPlacement::reach(StackCorner where) {
+    return reachOf(DesktopMeansKind::dunstOrigin, where);
+}
+
+void DunstPlacement::place(std::optional<StackCorner> where) {
+    const std::filesystem::path path = dropInPath();
+    std::error_code error;
+    const bool present = std::filesystem::exists(path, error);
+    const std::string wanted = where ? dunst::dropIn(*where) : std::string();
+    if (where ? present && readOrEmpty(path) == wanted : !present) {
+        return;  // as it is
+    }
+    std::optional<std::string> failure;
+    if (where) {
+        failure = replaceFileAtomically(path, wanted);
+    } else if (!std::filesystem::remove(path, error) && error) {
+        failure = error.message();
+    }
+    if (failure) {
+        report(LogLevel::error, "could not change " + path.string() + ": " + *failure);
+    } else {
+        staleIn_ = daemon_;
+    }
+    failure_ = failure;
+}
+
+void DunstPlacement::report(LogLevel level, const std::string& message) const {
+    if (diagnostics_) {
+        diagnostics_(level, message);
+    }
+}
+
+}  // namespace quillmoor::linuxdesktop
