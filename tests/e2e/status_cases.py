@@ -10,8 +10,8 @@ from desktop_session import (Daemon, Quillmoor, TrayHost, check, post, showing_w
 
 SCREEN = (0, 0, 1440, 900)
 
-WAYLAND = ("Wayland session: no program may move xfce4-notifyd's banners; "
-           "place its banners with Default position in xfce4-notifyd-config")
+WAYLAND = ("Wayland session: no program may move xfce4-notifyd's banners, "
+           "and the compositor places them")
 
 
 def say(text):

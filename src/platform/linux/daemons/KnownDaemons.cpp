@@ -10,8 +10,10 @@ namespace {
 // the placement settings are each daemon's own.
 constexpr std::array<KnownDaemon, 11> daemons = {{
     {"notification-daemon", DaemonBanners::movable, "", ""},
+    // 0.7 on Wayland (sway) shows its banners where the compositor puts them, whatever
+    // notify-location says.
     {"xfce4-notifyd", DaemonBanners::movable, "",
-     "place its banners with Default position in xfce4-notifyd-config"},
+     "place its banners with Default position in xfce4-notifyd-config", false},
     {"mate-notification-daemon", DaemonBanners::movable, "",
      "place its banners with Position in mate-notification-properties"},
     {"budgie-daemon", DaemonBanners::movable, "", ""},

@@ -20,6 +20,9 @@ struct KnownDaemon {
     // How the user places its banners with the daemon itself, as the end of a sentence
     // ("place its banners ..."); empty when it has no such setting.
     std::string_view placement;
+    // Whether that setting also places its banners as a Wayland client; where it does not,
+    // the compositor places them.
+    bool placesItselfOnWayland = true;
 };
 
 // The daemon of that process name (the name of its executable) or of that name shown for it,

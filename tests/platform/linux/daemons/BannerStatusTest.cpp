@@ -34,8 +34,11 @@ TEST(BannerStatusWording, EachObstacleSaysWhatIsTrueAndWhereTheDaemonPlacesBanne
         {"GNOME Shell", BannerObstacle::drawnInShell,
          "GNOME Shell draws its banners inside the desktop shell, so they cannot be moved"},
         {"xfce4-notifyd", BannerObstacle::wayland,
-         "Wayland session: no program may move xfce4-notifyd's banners; place its banners with "
-         "Default position in xfce4-notifyd-config"},
+         "Wayland session: no program may move xfce4-notifyd's banners, and the compositor "
+         "places them"},
+        {"mate-notification-daemon", BannerObstacle::wayland,
+         "Wayland session: no program may move mate-notification-daemon's banners; place its "
+         "banners with Position in mate-notification-properties"},
         {"notification-daemon", BannerObstacle::wayland,
          "Wayland session: no program may move notification-daemon's banners"},
         {"my-notifier", BannerObstacle::refusesMoves,
