@@ -46,8 +46,7 @@ std::optional<std::string> immovable(std::string_view name, BannerObstacle obsta
             break;
     }
     const KnownDaemon* known = knownDaemon(name);
-    if (obstacle == BannerObstacle::wayland && known != nullptr &&
-        !known->placesItselfOnWayland) {
+    if (obstacle == BannerObstacle::wayland && known != nullptr && !known->placesItselfOnWayland) {
         return fact + ", and the compositor places them";
     }
     if (known == nullptr || known->placement.empty()) {
