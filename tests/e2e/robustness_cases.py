@@ -15,6 +15,7 @@ from desktop_session import Daemon, Quillmoor, TrayHost, check, end, start, wait
 from instance_cases import INTERFACE, NAME, PATH, WATCHING, run, say
 
 FLOOD = 10000
+ANSWER_BOUND = 20
 
 
 def settings_file():
@@ -92,11 +93,14 @@ def case_bus_flood(name, binary):
     status = properties.Get(INTERFACE, "Status", timeout=60)
     answered = time.monotonic() - asked
     check(str(status) == WATCHING, f"Get after the flood: {status!r}")
-    check(answered < 5, f"after {FLOOD} Sets a Get took {answered:.1f} s")
+    # A guard against a Quillmoor that stops answering under a flood, not a speed target:
+    # under the sanitizers, beside another desktop's session, an answer has taken 5.1 s.
+    check(answered < ANSWER_BOUND, f"after {FLOOD} Sets a Get took {answered:.1f} s")
     check(wait_until(lambda: stored_placement() == "center", 5),
           f"the last choice of the flood is not on the disk: {stored_placement()!r}")
     check(run(binary, "--placement")[1] == "center\n", "the command line after the flood")
-    say(f"  {FLOOD} Sets without answer: a Get answered {answered:.2f} s later (bound 5 s), "
+    say(f"  {FLOOD} Sets without answer: a Get answered {answered:.2f} s later "
+        f"(bound {ANSWER_BOUND} s), "
         "the last choice is on the disk")
 
     # A choice that cannot be saved is still made for this run, and said.
