@@ -32,4 +32,12 @@ std::string frameText(const Rect& frame) {
            integerText(frame.width()) + "x" + integerText(frame.height());
 }
 
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
 }  // namespace quillmoor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Geometry.h"
 
@@ -13,5 +14,9 @@ std::string integerText(double value);
 
 // "X,Y WxH" with the frame's minimum x and y and its size, each as integerText.
 std::string frameText(const Rect& frame);
+
+// `text` without the spaces, tabs and carriage returns at either end: a line of a
+// configuration file, a key or a value.
+std::string_view trimmed(std::string_view text);
 
 }  // namespace quillmoor

@@ -2,18 +2,12 @@
 
 #include <array>
 
+#include "platform/TextForms.h"
+
 namespace quillmoor::linuxdesktop::dunst {
 
 namespace {
 constexpr std::array<Alignment, 3> axis = {Alignment::start, Alignment::middle, Alignment::end};
-
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
 
 std::string_view unquoted(std::string_view s) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {

@@ -75,17 +75,12 @@ void DunstPlacement::place(std::optional<StackCorner> where) {
         failure = error.message();
     }
     if (failure) {
-        report(LogLevel::error, "could not change " + path.string() + ": " + *failure);
+        report(diagnostics_, LogLevel::error,
+               "could not change " + path.string() + ": " + *failure);
     } else {
         staleIn_ = daemon_;
     }
     failure_ = failure;
-}
-
-void DunstPlacement::report(LogLevel level, const std::string& message) const {
-    if (diagnostics_) {
-        diagnostics_(level, message);
-    }
 }
 
 }  // namespace quillmoor::linuxdesktop

@@ -35,8 +35,6 @@ class DunstPlacement final : public DesktopPlacement {
     void acceptOffer() override {}
 
   private:
-    void report(LogLevel level, const std::string& message) const;
-
     const DiagnosticSink& diagnostics_;
     std::optional<ProcessId> daemon_;
     // The dunst that was running when the drop-in last changed: it shows the old placement

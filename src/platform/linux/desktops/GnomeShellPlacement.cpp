@@ -106,8 +106,9 @@ void GnomeShellPlacement::askExtensionState() {
         w->deleteLater();
         const QDBusPendingReply<QVariantMap> reply = *w;
         if (reply.isError()) {
-            report(LogLevel::error, "GNOME Shell did not say how Quillmoor's extension is: " +
-                                        reply.error().message().toStdString());
+            report(diagnostics_, LogLevel::error,
+                   "GNOME Shell did not say how Quillmoor's extension is: " +
+                       reply.error().message().toStdString());
             takeState(ExtensionState::failed);
             return;
         }
@@ -127,7 +128,7 @@ void GnomeShellPlacement::takeState(ExtensionState state) {
     }
     static constexpr const char* names[] = {"unasked", "unknown to the shell", "off", "on",
                                             "failed"};
-    report(LogLevel::debug,
+    report(diagnostics_, LogLevel::debug,
            std::string("Quillmoor's Shell extension is ") + names[static_cast<int>(state)]);
     state_ = state;
     if (state_ != ExtensionState::on) {
@@ -191,8 +192,9 @@ void GnomeShellPlacement::sendPlacement() {
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         if (w->isError()) {
-            report(LogLevel::error, "Quillmoor's Shell extension did not place the banners: " +
-                                        w->error().message().toStdString());
+            report(diagnostics_, LogLevel::error,
+                   "Quillmoor's Shell extension did not place the banners: " +
+                       w->error().message().toStdString());
             sent_.reset();  // the next change tries again
         }
     });
@@ -210,8 +212,9 @@ void GnomeShellPlacement::restoreNow() {
         QDBus::Block, quitTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         // The extension also resets once this program has left the bus.
-        report(LogLevel::error, "Quillmoor's Shell extension did not reset the banners: " +
-                                    reply.errorMessage().toStdString());
+        report(diagnostics_, LogLevel::error,
+               "Quillmoor's Shell extension did not reset the banners: " +
+                   reply.errorMessage().toStdString());
     }
 }
 
@@ -233,19 +236,14 @@ void GnomeShellPlacement::acceptOffer() {
         w->deleteLater();
         const QDBusPendingReply<bool> reply = *w;
         if (reply.isError() || !reply.value()) {
-            report(LogLevel::error, "GNOME Shell did not switch on Quillmoor's Shell extension: " +
-                                        (reply.isError() ? reply.error().message().toStdString()
-                                                         : std::string("it refused")));
+            report(diagnostics_, LogLevel::error,
+                   "GNOME Shell did not switch on Quillmoor's Shell extension: " +
+                       (reply.isError() ? reply.error().message().toStdString()
+                                        : std::string("it refused")));
         }
         // The state signal tells the outcome; ask as well, in case it was missed.
         askExtensionState();
     });
-}
-
-void GnomeShellPlacement::report(LogLevel level, const std::string& message) const {
-    if (diagnostics_) {
-        diagnostics_(level, message);
-    }
 }
 
 }  // namespace quillmoor::linuxdesktop

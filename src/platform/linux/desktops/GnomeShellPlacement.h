@@ -68,7 +68,6 @@ class GnomeShellPlacement final : public QObject, public DesktopPlacement {
     void takeState(ExtensionState state);
     // Hands the extension what the engine asked for last, if it runs.
     void sendPlacement();
-    void report(LogLevel level, const std::string& message) const;
 
     const ChangeHandlers& changed_;
     const DiagnosticSink& diagnostics_;

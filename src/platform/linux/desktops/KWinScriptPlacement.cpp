@@ -162,7 +162,7 @@ QDBusMessage KWinScriptPlacement::unloadCall(const char* name) {
 void KWinScriptPlacement::finished(std::optional<std::string> failure) {
     busy_ = false;
     if (failure) {
-        report(LogLevel::error, "KWin did not take Quillmoor's script: " + *failure);
+        report(diagnostics_, LogLevel::error, "KWin did not take Quillmoor's script: " + *failure);
         applied_.reset();
         failedFor_ = wanted_;
     }
@@ -204,13 +204,8 @@ void KWinScriptPlacement::restoreNow() {
         failure = call(step);
     }
     if (failure) {
-        report(LogLevel::error, "KWin did not give Plasma its placement back: " + *failure);
-    }
-}
-
-void KWinScriptPlacement::report(LogLevel level, const std::string& message) const {
-    if (diagnostics_) {
-        diagnostics_(level, message);
+        report(diagnostics_, LogLevel::error,
+               "KWin did not give Plasma its placement back: " + *failure);
     }
 }
 

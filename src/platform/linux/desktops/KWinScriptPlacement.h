@@ -58,7 +58,6 @@ class KWinScriptPlacement final : public QObject, public DesktopPlacement {
     static QDBusMessage loadCall(const char* name);
     static QDBusMessage unloadCall(const char* name);
     void finished(std::optional<std::string> failure);
-    void report(LogLevel level, const std::string& message) const;
 
     const ChangeHandlers& changed_;
     const DiagnosticSink& diagnostics_;

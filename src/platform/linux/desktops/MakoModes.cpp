@@ -4,20 +4,13 @@
 #include <array>
 #include <map>
 
+#include "platform/TextForms.h"
+
 namespace quillmoor::linuxdesktop::mako {
 
 namespace {
 constexpr std::string_view modePrefix = "quillmoor-";
 constexpr std::array<Alignment, 3> axis = {Alignment::start, Alignment::middle, Alignment::end};
-
-std::string_view trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
 
 std::optional<StackCorner> cornerNamed(std::string_view anchor) {
     for (const Alignment vertical : axis) {

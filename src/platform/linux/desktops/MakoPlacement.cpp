@@ -83,7 +83,8 @@ void MakoPlacement::readConfig(bool tell) {
     }
     const BoundedRead read = readBoundedFile(config_, configLimit, "mako config");
     if (read.outcome == BoundedRead::Outcome::refused) {
-        report(LogLevel::error, "mako's config " + config_.string() + ": " + read.refusal);
+        report(diagnostics_, LogLevel::error,
+               "mako's config " + config_.string() + ": " + read.refusal);
     }
     const mako::ConfigReading reading = mako::readConfig(read.text);
     const bool hasModes = reading.missing.empty();
@@ -152,7 +153,7 @@ void MakoPlacement::sendModes() {
                 w->deleteLater();
                 const QDBusPendingReply<QStringList> reply = *w;
                 if (reply.isError()) {
-                    report(LogLevel::error,
+                    report(diagnostics_, LogLevel::error,
                            "mako did not list its modes: " + reply.error().message().toStdString());
                     return;
                 }
@@ -168,8 +169,9 @@ void MakoPlacement::sendModes() {
                         [this](QDBusPendingCallWatcher* s) {
                             s->deleteLater();
                             if (s->isError()) {
-                                report(LogLevel::error, "mako did not switch modes: " +
-                                                            s->error().message().toStdString());
+                                report(diagnostics_, LogLevel::error,
+                                       "mako did not switch modes: " +
+                                           s->error().message().toStdString());
                             }
                         });
             });
@@ -184,7 +186,7 @@ void MakoPlacement::restoreNow() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusMessage listed = bus.call(makoCall("ListModes"), QDBus::Block, quitTimeoutMs);
     if (listed.type() != QDBusMessage::ReplyMessage || listed.arguments().isEmpty()) {
-        report(LogLevel::error,
+        report(diagnostics_, LogLevel::error,
                "mako did not list its modes: " + listed.errorMessage().toStdString());
         return;
     }
@@ -196,7 +198,8 @@ void MakoPlacement::restoreNow() {
     call << *modes;
     const QDBusMessage set = bus.call(call, QDBus::Block, quitTimeoutMs);
     if (set.type() == QDBusMessage::ErrorMessage) {
-        report(LogLevel::error, "mako did not switch modes: " + set.errorMessage().toStdString());
+        report(diagnostics_, LogLevel::error,
+               "mako did not switch modes: " + set.errorMessage().toStdString());
     }
 }
 
@@ -213,17 +216,11 @@ void MakoPlacement::acceptOffer() {
     const std::string text = "# Add these lines to " + config_.string() +
                              ", then run: makoctl reload\n" + mako::modesSnippet();
     if (const auto failure = replaceFileAtomically(path, text)) {
-        report(LogLevel::error, "could not write " + path.string() + ": " + *failure);
+        report(diagnostics_, LogLevel::error, "could not write " + path.string() + ": " + *failure);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())))) {
-        report(LogLevel::error, "nothing opened " + path.string());
-    }
-}
-
-void MakoPlacement::report(LogLevel level, const std::string& message) const {
-    if (diagnostics_) {
-        diagnostics_(level, message);
+        report(diagnostics_, LogLevel::error, "nothing opened " + path.string());
     }
 }
 

@@ -51,7 +51,6 @@ class MakoPlacement final : public QObject, public DesktopPlacement {
     // Reads the config again; tells the observers when what it says changed.
     void readConfig(bool tell);
     void sendModes();
-    void report(LogLevel level, const std::string& message) const;
 
     const ChangeHandlers& changed_;
     const DiagnosticSink& diagnostics_;

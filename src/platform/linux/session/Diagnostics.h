@@ -12,4 +12,11 @@ namespace quillmoor::linuxdesktop {
 // debug log; until then errors go to the system log.
 using DiagnosticSink = std::function<void(LogLevel level, const std::string& message)>;
 
+// Hands `message` to `sink`, when there is one.
+inline void report(const DiagnosticSink& sink, LogLevel level, const std::string& message) {
+    if (sink) {
+        sink(level, message);
+    }
+}
+
 }  // namespace quillmoor::linuxdesktop

@@ -3,17 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/TextForms.h"
+
 namespace quillmoor::linuxdesktop {
 
 namespace {
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 bool isGeneral(std::string_view group) {
     return group.empty() || group == "General";
 }
