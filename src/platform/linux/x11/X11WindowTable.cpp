@@ -236,8 +236,11 @@ bool X11WindowTable::needsProperties(WindowId id) const {
     if (!w->propertiesRead) {
         return true;
     }
+    // A Qt program may give a window its final type only after creating it (as it makes it
+    // bypass the window manager): a type other than a banner's read before the map is read
+    // once more at the map.
     return w->overrideRedirect && w->mapped && !w->readAgain &&
-           ((ownerFromProperty_ && !w->pid) || w->type == Type::none);
+           ((ownerFromProperty_ && !w->pid) || w->type != Type::notification);
 }
 
 void X11WindowTable::asking(WindowId id) {

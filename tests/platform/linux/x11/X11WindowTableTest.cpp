@@ -98,7 +98,7 @@ TEST(X11WindowTable, ABannerIsAMappedOverrideRedirectNotificationWindowOfTheDaem
     EXPECT_EQ(table.find(1), nullptr);
 }
 
-TEST(X11WindowTable, PropertiesAreReadOnceAndAgainAtTheMapWhenTheProcessOrTypeWasMissing) {
+TEST(X11WindowTable, PropertiesAreReadOnceAndAgainAtTheMapWhenTheProcessOrABannersTypeWasMissing) {
     X11WindowTable table;
     // xfce4-notifyd makes its banner window override-redirect only after creating it.
     table.created(1, Rect::make(0, 0, 200, 200), false);
@@ -120,6 +120,16 @@ TEST(X11WindowTable, PropertiesAreReadOnceAndAgainAtTheMapWhenTheProcessOrTypeWa
     table.learned(2, std::nullopt, Type::none);
     EXPECT_FALSE(table.needsProperties(2));  // read again once only
     EXPECT_FALSE(table.needsProperties(99));
+
+    // Qt's banner window of lxqt-notificationd, read as a plain window before Qt typed it.
+    table.created(4, Rect::make(0, 0, 200, 200), false);
+    table.asking(4);
+    table.learned(4, daemon, Type::other);
+    table.mapped(4, true);
+    EXPECT_TRUE(table.needsProperties(4));
+    table.asking(4);
+    table.learned(4, daemon, Type::notification);
+    EXPECT_FALSE(table.needsProperties(4));
 
     // The X server's word on a window's owner stands; only _NET_WM_PID may come late.
     table.created(3, Rect::make(0, 0, 200, 200), true);
