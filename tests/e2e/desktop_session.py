@@ -100,12 +100,24 @@ def reported(case):
         case()
     except Exception:  # noqa: BLE001 (every failure is this case's failure)
         traceback.print_exc()
+        log = quillmoor_log()
+        if log:
+            print("--- the end of Quillmoor's log:\n" + "\n".join(log.splitlines()[-60:]))
         print("0 passed, 1 failed", flush=True)
         return 1
     finally:
         end_all()
     print("1 passed, 0 failed", flush=True)
     return 0
+
+
+def quillmoor_log():
+    """Quillmoor's debug log as it stands ("" while there is none)."""
+    path = os.path.join(os.environ.get("XDG_STATE_HOME", ""), "Quillmoor.log")
+    if not os.path.exists(path):
+        return ""
+    with open(path, encoding="utf-8", errors="replace") as text:
+        return text.read()
 
 
 def session_bus():
@@ -356,8 +368,4 @@ class Quillmoor:
             raise CaseFailure("Quillmoor did not end within %.0f s of SIGTERM" % limit)
 
     def log(self):
-        path = os.path.join(os.environ["XDG_STATE_HOME"], "Quillmoor.log")
-        if not os.path.exists(path):
-            return ""
-        with open(path, encoding="utf-8") as text:
-            return text.read()
+        return quillmoor_log()
