@@ -8,10 +8,8 @@
 namespace quillmoor::linuxdesktop {
 
 namespace {
-constexpr std::uintmax_t configLimit = 1024 * 1024;
-
 std::string readOrEmpty(const std::filesystem::path& path) {
-    BoundedRead read = readBoundedFile(path, configLimit, "dunst config");
+    BoundedRead read = readBoundedFile(path, daemonConfigLimit, "dunst config");
     return read.outcome == BoundedRead::Outcome::read ? std::move(read.text) : std::string();
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QDBusPendingReply>
 #include <QSettings>
 
+#include "platform/linux/desktops/BusCalls.h"
 #include "platform/linux/desktops/KWinScript.h"
 #include "platform/linux/desktops/MeansReach.h"
 #include "platform/linux/xdg/BoundedFile.h"
@@ -21,20 +22,8 @@ QDBusMessage scriptingCall(const char* method) {
 }
 
 // Calls `call` without waiting; `done` gets the reply, or why there is none.
-void callKWin(QObject* owner, const QDBusMessage& call,
-              std::function<void(const QDBusMessage&, std::optional<std::string>)> done) {
-    auto* pending = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(call, KWinScriptPlacement::callTimeoutMs), owner);
-    QObject::connect(pending, &QDBusPendingCallWatcher::finished, owner,
-                     [done = std::move(done)](QDBusPendingCallWatcher* w) {
-                         w->deleteLater();
-                         const QDBusMessage reply = w->reply();
-                         if (w->isError()) {
-                             done(reply, w->error().message().toStdString());
-                         } else {
-                             done(reply, std::nullopt);
-                         }
-                     });
+void callKWin(QObject* owner, const QDBusMessage& call, BusAnswer done) {
+    callSoon(owner, call, KWinScriptPlacement::callTimeoutMs, std::move(done));
 }
 }  // namespace
 
@@ -184,14 +173,7 @@ void KWinScriptPlacement::restoreNow() {
     applied_.emplace(std::nullopt);
     // As apply() does for Plasma's own placement, waiting for each answer. What matters
     // most comes first: no popup is placed once the placing script is gone.
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const auto call = [&bus](const QDBusMessage& message) -> std::optional<std::string> {
-        const QDBusMessage reply = bus.call(message, QDBus::Block, quitTimeoutMs);
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            return reply.errorMessage().toStdString();
-        }
-        return std::nullopt;
-    };
+    const auto call = [](const QDBusMessage& message) { return callNow(message, quitTimeoutMs); };
     std::optional<std::string> failure = call(unloadCall(placingScript));
     if (!failure) {
         failure = writeScript(puttingBackScript, ownCorner(), false);

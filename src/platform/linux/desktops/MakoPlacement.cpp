@@ -1,13 +1,11 @@
 #include "platform/linux/desktops/MakoPlacement.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDesktopServices>
 #include <QStringList>
 #include <QUrl>
 
+#include "platform/linux/desktops/BusCalls.h"
 #include "platform/linux/desktops/MakoModes.h"
 #include "platform/linux/desktops/MeansReach.h"
 #include "platform/linux/xdg/BoundedFile.h"
@@ -16,8 +14,6 @@
 namespace quillmoor::linuxdesktop {
 
 namespace {
-constexpr std::uintmax_t configLimit = 1024 * 1024;
-
 QDBusMessage makoCall(const char* method) {
     return QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/fr/emersion/Mako"),
@@ -44,10 +40,14 @@ std::optional<QStringList> changedModes(const QStringList& current,
 
 MakoPlacement::MakoPlacement(const ChangeHandlers& changed, const DiagnosticSink& diagnostics,
                              QObject* parent)
-    : QObject(parent), changed_(changed), diagnostics_(diagnostics), config_(configPath()) {
-    // The folder too: an editor that saves by renaming replaces the file the watch was on.
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { readConfig(true); });
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { readConfig(true); });
+    : QObject(parent),
+      changed_(changed),
+      diagnostics_(diagnostics),
+      watch_([this] { readConfig(true); }),
+      config_(configPath()) {
+    afterEdit_.setSingleShot(true);
+    afterEdit_.setInterval(afterEditMs);
+    connect(&afterEdit_, &QTimer::timeout, this, [this] { sendModes(); });
     readConfig(false);
 }
 
@@ -66,22 +66,8 @@ std::filesystem::path MakoPlacement::snippetPath() {
 }
 
 void MakoPlacement::readConfig(bool tell) {
-    // The file, and the nearest folder on its way that is there: a config written for the
-    // first time shows up as a change of that folder.
-    std::error_code error;
-    std::filesystem::path folder = config_.parent_path();
-    while (!folder.empty() && folder != folder.root_path() &&
-           !std::filesystem::is_directory(folder, error)) {
-        folder = folder.parent_path();
-    }
-    for (const auto& path : {config_, folder}) {
-        const QString name = QString::fromStdString(path.string());
-        if (std::filesystem::exists(path, error) && !watcher_.files().contains(name) &&
-            !watcher_.directories().contains(name)) {
-            watcher_.addPath(name);
-        }
-    }
-    const BoundedRead read = readBoundedFile(config_, configLimit, "mako config");
+    watch_.follow(config_);
+    const BoundedRead read = readBoundedFile(config_, daemonConfigLimit, "mako config");
     if (read.outcome == BoundedRead::Outcome::refused) {
         report(diagnostics_, LogLevel::error,
                "mako's config " + config_.string() + ": " + read.refusal);
@@ -94,7 +80,9 @@ void MakoPlacement::readConfig(bool tell) {
     hasModes_ = hasModes;
     own_ = reading.ownCorner;
     if (tell) {
-        sendModes();
+        // Not at once: the user reloads mako after saving its config, and mako 1.7 has been
+        // seen to crash on a call that came in the middle of its reload.
+        afterEdit_.start();
         changed_.post();
     }
 }
@@ -146,35 +134,28 @@ void MakoPlacement::sendModes() {
     }
     placing_ = wanted_.has_value();
     // The user's modes as they are now: they may have switched one since.
-    auto* listing = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(makoCall("ListModes"), callTimeoutMs), this);
-    connect(listing, &QDBusPendingCallWatcher::finished, this,
-            [this, where = wanted_](QDBusPendingCallWatcher* w) {
-                w->deleteLater();
-                const QDBusPendingReply<QStringList> reply = *w;
-                if (reply.isError()) {
-                    report(diagnostics_, LogLevel::error,
-                           "mako did not list its modes: " + reply.error().message().toStdString());
-                    return;
-                }
-                const std::optional<QStringList> modes = changedModes(reply.value(), where);
-                if (!modes) {
-                    return;
-                }
-                QDBusMessage call = makoCall("SetModes");
-                call << *modes;
-                auto* setting = new QDBusPendingCallWatcher(
-                    QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs), this);
-                connect(setting, &QDBusPendingCallWatcher::finished, this,
-                        [this](QDBusPendingCallWatcher* s) {
-                            s->deleteLater();
-                            if (s->isError()) {
-                                report(diagnostics_, LogLevel::error,
-                                       "mako did not switch modes: " +
-                                           s->error().message().toStdString());
-                            }
-                        });
-            });
+    callSoon(this, makoCall("ListModes"), callTimeoutMs,
+             [this, where = wanted_](const QDBusMessage& listed, std::optional<std::string> error) {
+                 if (error || listed.arguments().isEmpty()) {
+                     report(diagnostics_, LogLevel::error,
+                            "mako did not list its modes: " + error.value_or("no answer"));
+                     return;
+                 }
+                 const std::optional<QStringList> modes =
+                     changedModes(listed.arguments().constFirst().toStringList(), where);
+                 if (!modes) {
+                     return;
+                 }
+                 QDBusMessage call = makoCall("SetModes");
+                 call << *modes;
+                 callSoon(this, call, callTimeoutMs,
+                          [this](const QDBusMessage&, std::optional<std::string> failure) {
+                              if (failure) {
+                                  report(diagnostics_, LogLevel::error,
+                                         "mako did not switch modes: " + *failure);
+                              }
+                          });
+             });
 }
 
 void MakoPlacement::restoreNow() {
@@ -183,11 +164,11 @@ void MakoPlacement::restoreNow() {
         return;
     }
     placing_ = false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QDBusMessage listed = bus.call(makoCall("ListModes"), QDBus::Block, quitTimeoutMs);
-    if (listed.type() != QDBusMessage::ReplyMessage || listed.arguments().isEmpty()) {
+    QDBusMessage listed;
+    if (const auto error = callNow(makoCall("ListModes"), quitTimeoutMs, &listed);
+        error || listed.arguments().isEmpty()) {
         report(diagnostics_, LogLevel::error,
-               "mako did not list its modes: " + listed.errorMessage().toStdString());
+               "mako did not list its modes: " + error.value_or("no answer"));
         return;
     }
     const auto modes = changedModes(listed.arguments().constFirst().toStringList(), std::nullopt);
@@ -196,10 +177,8 @@ void MakoPlacement::restoreNow() {
     }
     QDBusMessage call = makoCall("SetModes");
     call << *modes;
-    const QDBusMessage set = bus.call(call, QDBus::Block, quitTimeoutMs);
-    if (set.type() == QDBusMessage::ErrorMessage) {
-        report(diagnostics_, LogLevel::error,
-               "mako did not switch modes: " + set.errorMessage().toStdString());
+    if (const auto error = callNow(call, quitTimeoutMs)) {
+        report(diagnostics_, LogLevel::error, "mako did not switch modes: " + *error);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QObject>
+#include <QTimer>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "platform/ChangeHandlers.h"
 #include "platform/DesktopPlacement.h"
+#include "platform/linux/desktops/ConfigFileWatch.h"
 #include "platform/linux/session/Diagnostics.h"
 
 namespace quillmoor::linuxdesktop {
@@ -24,6 +25,8 @@ class MakoPlacement final : public QObject, public DesktopPlacement {
     static constexpr int callTimeoutMs = 2000;
     // For the calls a quitting program waits for.
     static constexpr int quitTimeoutMs = 500;
+    // How long after the config changed the modes are set again.
+    static constexpr int afterEditMs = 1000;
 
     MakoPlacement(const ChangeHandlers& changed, const DiagnosticSink& diagnostics,
                   QObject* parent = nullptr);
@@ -54,7 +57,8 @@ class MakoPlacement final : public QObject, public DesktopPlacement {
 
     const ChangeHandlers& changed_;
     const DiagnosticSink& diagnostics_;
-    QFileSystemWatcher watcher_;
+    ConfigFileWatch watch_;
+    QTimer afterEdit_;
     std::filesystem::path config_;
     bool hasModes_ = false;
     StackCorner own_{Alignment::end, Alignment::start};

@@ -26,6 +26,9 @@ struct [[nodiscard]] BoundedRead {
 BoundedRead readBoundedFile(const std::filesystem::path& path, std::uintmax_t maxBytes,
                             std::string_view what);
 
+// The most of a notification daemon's config that is read: far more than any holds.
+constexpr std::uintmax_t daemonConfigLimit = 1024 * 1024;
+
 // Replaces the file at `path` (or the file a symbolic link there names) with `text`: written
 // to a new file beside it, flushed to the disk, then renamed over the old one, so that the
 // file is whole, old or new, whatever happens meanwhile. The new file keeps the old one's
