@@ -32,8 +32,9 @@ packages=(
     # GNOME Shell, which draws its banners itself and runs Quillmoor's Shell extension
     # (headless, Wayland and X11), and gjs for the extension's own tests
     gnome-shell gjs
-    # sway with mako, whose banners Quillmoor places with mako's modes; grim sees them
-    sway mako-notifier grim
+    # sway with mako and swaync, whose banners Quillmoor places with their own settings; grim
+    # sees them
+    sway mako-notifier sway-notification-center grim
     # the end-to-end checker: AT-SPI and D-Bus from the system's Python, and pictures
     python3 python3-pyatspi python3-gi gir1.2-atspi-2.0 python3-dbus python3-xlib python3-pil
     # the Unicode data the grapheme segmentation is checked against

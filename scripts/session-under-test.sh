@@ -8,7 +8,7 @@
 #   gnome      GNOME Shell on Wayland, the compositor, with a virtual 1280x800 monitor
 #   gnome-x11  GNOME Shell as the window manager of a 1280x800 Xvfb display
 #   sway       sway on a headless 1280x800 output, with mako as the notification daemon, or
-#              the one --daemon names (mako or dunst; the command runs once it owns the
+#              the one --daemon names (mako, dunst or swaync; the command runs once it owns the
 #              notifications name)
 #   plasma     KDE Plasma on Wayland: kwin_wayland on a virtual 1280x800 output, the session
 #              services and plasmashell, which shows the banners; KWin logs what scripts
@@ -138,7 +138,7 @@ sway)
     done
     export WAYLAND_DISPLAY=$socket
     case "$SESSION_DAEMON" in
-    mako | dunst) "$SESSION_DAEMON" >"$HOME/$SESSION_DAEMON.log" 2>&1 & ;;
+    mako | dunst | swaync) "$SESSION_DAEMON" >"$HOME/$SESSION_DAEMON.log" 2>&1 & ;;
     *) echo "session-under-test: no daemon $SESSION_DAEMON on sway" >&2; exit 2 ;;
     esac
     ;;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace quillmoor::linuxdesktop {
 
@@ -64,23 +65,46 @@ std::optional<std::string> processName(ProcessId pid) {
     return comm;
 }
 
-std::optional<Environment> processEnvironment(ProcessId pid) {
-    const auto text = readProcFile(pid, "environ");
+namespace {
+// The NUL-separated entries of a /proc file.
+std::optional<std::vector<std::string_view>> procEntries(const std::optional<std::string>& text) {
     if (!text) {
         return std::nullopt;
     }
-    Environment environment;
+    std::vector<std::string_view> entries;
     std::size_t start = 0;
     while (start < text->size()) {
         std::size_t end = text->find('\0', start);
         if (end == std::string::npos) {
             end = text->size();
         }
-        const std::string_view entry(text->data() + start, end - start);
+        entries.emplace_back(text->data() + start, end - start);
+        start = end + 1;
+    }
+    return entries;
+}
+}  // namespace
+
+std::optional<std::vector<std::string>> processArguments(ProcessId pid) {
+    const auto text = readProcFile(pid, "cmdline");
+    const auto entries = procEntries(text);
+    if (!entries) {
+        return std::nullopt;
+    }
+    return std::vector<std::string>(entries->begin(), entries->end());
+}
+
+std::optional<Environment> processEnvironment(ProcessId pid) {
+    const auto text = readProcFile(pid, "environ");
+    const auto entries = procEntries(text);
+    if (!entries) {
+        return std::nullopt;
+    }
+    Environment environment;
+    for (const std::string_view entry : *entries) {
         if (const auto equals = entry.find('='); equals != std::string_view::npos) {
             environment.emplace(entry.substr(0, equals), entry.substr(equals + 1));
         }
-        start = end + 1;
     }
     return environment;
 }

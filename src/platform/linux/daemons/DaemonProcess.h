@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Accessibility.h"
 
@@ -17,6 +18,10 @@ bool processIsGone(ProcessId pid);
 // /proc/PID/comm (cut to 15 characters by the kernel) is the start of it, else comm. None
 // when the process is gone or cannot be read.
 std::optional<std::string> processName(ProcessId pid);
+
+// The arguments a process was started with, its program first (/proc/PID/cmdline); none when
+// it cannot be read.
+std::optional<std::vector<std::string>> processArguments(ProcessId pid);
 
 // The environment a process started with (/proc/PID/environ); none when it cannot be read,
 // as for another user's process.

@@ -35,6 +35,13 @@ DesktopPlacement* LinuxPlacementMeans::forDaemon(std::optional<ProcessId> daemon
         mako_->setDaemon(*daemon);
         return mako_.get();
     }
+    if (name == "swaync") {  // a Wayland client only
+        if (!swaync_) {
+            swaync_ = std::make_unique<SwayncPlacement>(changed_, diagnostics_);
+        }
+        swaync_->setDaemon(*daemon);
+        return swaync_.get();
+    }
     // On X11 Plasma's popups and dunst's banners are windows Quillmoor moves itself.
     if (!isWaylandClient(processEnvironment(*daemon), inWaylandSession())) {
         return nullptr;

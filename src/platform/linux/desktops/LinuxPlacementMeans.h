@@ -8,13 +8,15 @@
 #include "platform/linux/desktops/GnomeShellPlacement.h"
 #include "platform/linux/desktops/KWinScriptPlacement.h"
 #include "platform/linux/desktops/MakoPlacement.h"
+#include "platform/linux/desktops/SwayncPlacement.h"
 #include "platform/linux/session/Diagnostics.h"
 
 namespace quillmoor::linuxdesktop {
 
 // How the banners of the session's daemon are placed: by GNOME Shell's extension where the
-// shell shows them, by mako's modes for mako, by a KWin script for KDE Plasma on Wayland, by
-// dunst's own origin for dunst on Wayland, else by moving their windows.
+// shell shows them, by mako's modes for mako, by swaync's position keys for swaync, by a
+// KWin script for KDE Plasma on Wayland, by dunst's own origin for dunst on Wayland, else by
+// moving their windows.
 class LinuxPlacementMeans final : public PlacementMeans {
   public:
     explicit LinuxPlacementMeans(const DiagnosticSink& diagnostics);
@@ -35,6 +37,7 @@ class LinuxPlacementMeans final : public PlacementMeans {
     std::unique_ptr<MakoPlacement> mako_;
     std::unique_ptr<KWinScriptPlacement> kwin_;
     std::unique_ptr<DunstPlacement> dunst_;
+    std::unique_ptr<SwayncPlacement> swaync_;
 };
 
 }  // namespace quillmoor::linuxdesktop
