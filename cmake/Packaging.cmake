@@ -10,8 +10,9 @@ set(CPACK_PACKAGE_CONTACT "Vellacott <support@vellacott.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puts notification banners where you want them")
 set(CPACK_PACKAGE_DESCRIPTION "\
 Quillmoor lives in the panel's status area and moves the banners of the desktop's
-notification daemon to one of nine places on the screen. It works in X11 sessions
-with a notification daemon that shows its windows to the accessibility bus.")
+notification daemon to one of nine places on the screen. In X11 sessions it moves
+the daemon's banner windows. On GNOME Shell, KDE Plasma on Wayland and sway it
+places the banners through the desktop's own means.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://vellacott.app/quillmoor")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

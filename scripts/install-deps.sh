@@ -7,7 +7,7 @@ packages=(
     # build
     cmake g++ make pkg-config git
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-svg-dev libgl-dev libatspi2.0-dev libsystemd-dev libxcb1-dev libxcb-res0-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libatspi2.0-dev libsystemd-dev libxcb1-dev libxcb-res0-dev libxcb-xtest0-dev
     # a desktop to run and test on: X server, buses, accessibility, notification daemons
     xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
     notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin
@@ -22,6 +22,8 @@ packages=(
     xfwm4
     # installing and packaging: the desktop's checkers and the Debian package tools
     desktop-file-utils appstream dpkg-dev
+    # the manual page read as man reads it, and the shells whose completions are installed
+    man-db fish
     # more desktops' daemons: GNOME Flashback's, Budgie's, LXQt's and Cinnamon, whose shell
     # draws its banners (it renders with xvfb's software GL)
     gnome-flashback budgie-core lxqt-notificationd cinnamon

@@ -11,8 +11,29 @@ Command bad(std::string detail) {
     return Command{Action::badUsage, std::nullopt, std::move(detail)};
 }
 
+// The placement a name typed by a person means: its stored name whatever the case, with or
+// without hyphens, underscores or spaces between the words ("top-left", "TopLeft").
+std::optional<Placement> placementFromTyped(std::string_view name) {
+    const auto folded = [](std::string_view text) {
+        std::string result;
+        for (const char c : text) {
+            if (c != '-' && c != '_' && c != ' ') {
+                result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            }
+        }
+        return result;
+    };
+    const std::string typed = folded(name);
+    for (const Placement placement : allPlacements) {
+        if (folded(rawValue(placement)) == typed) {
+            return placement;
+        }
+    }
+    return std::nullopt;
+}
+
 Command placementCommand(std::string_view name) {
-    if (const auto placement = placementFromRawValue(name)) {
+    if (const auto placement = placementFromTyped(name)) {
         return Command{Action::setPlacement, placement, {}};
     }
     return Command{Action::unknownPlacement, std::nullopt, std::string(name)};
@@ -105,6 +126,7 @@ std::string usageText() {
            "  --placement         print where banners go\n"
            "  --placement NAME    set where banners go; NAME is one of\n" +
            grid +
+           "                      (or as typed: top-left, top_left and TopLeft are topLeft)\n" +
            "  --quit              quit it; banners go back where the daemon put them\n"
            "\n"
            "  --version           print the version\n"

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
             std::fputs(usageText().c_str(), stdout);
             return exitSuccess;
         case Command::Action::showVersion:
-            std::printf("Quillmoor %s (%s)\n", QUILLMOOR_VERSION_SHORT, QUILLMOOR_VERSION_BUILD);
+            std::printf("quillmoor %s\n", QUILLMOOR_PACKAGE_VERSION);
             return exitSuccess;
         case Command::Action::unknownPlacement:
             std::fprintf(stderr,

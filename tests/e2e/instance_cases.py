@@ -157,27 +157,29 @@ def case_instance(name, binary):
     geometry = wait_until(stored_geometry, 10)
     check(geometry, "the first Quillmoor stored no banner geometry")
     menus_before = x_windows(first.process.pid)
+    watch = BusWatch()
 
     second = start([binary], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
-    def ended_without_a_move():
-        check(daemon.frames() == moved, f"the second start moved the banner: {daemon.frames()}")
-        return second.poll() is not None
-
-    check(wait_until(ended_without_a_move, 20), "the second start still runs after 20 s")
+    check(wait_until(lambda: second.poll() is not None, 20), "the second start still runs after 20 s")
     out, err = second.communicate()
     check(second.returncode == 0, f"the second start ended with {second.returncode}: {err}")
     check(out == "" and len(err.splitlines()) == 1, f"the second start said {out!r} {err!r}")
-    # The first one showed its menu: it has handled the second start, and anything that start
-    # could have set off in it has happened by now.
-    menus = wait_until(lambda: len(x_windows(first.process.pid)) > len(menus_before), 5)
-    check(menus, "the running Quillmoor opened no menu when started again")
-    check(daemon.frames() == moved, f"the banner moved after the second start: {daemon.frames()}")
+    # A status area that does not tell where the icon is (a StatusNotifierItem host): a menu
+    # would open away from the icon, so the running one says by a banner where its menu is.
+    told = wait_until(lambda: [n for n in watch.notifications
+                               if n[0] == "Quillmoor is already running"], 10)
+    check(told and "bell" in told[0][1], f"the running Quillmoor told {watch.notifications}")
+    check(len(x_windows(first.process.pid)) == len(menus_before),
+          "the running Quillmoor opened a menu away from its icon")
+    # Its banner comes at the placement (notification-daemon shows it once the first has
+    # gone); what is on screen stays in the placement's column.
+    check(daemon.frames() and all(f[0] == moved[0][0] for f in daemon.frames()),
+          f"the banners moved after the second start: {daemon.frames()}")
     check(stored_geometry() == geometry, f"the stored geometry changed: {stored_geometry()}")
     check(first.process.poll() is None and owner_pid(NAME) == first.process.pid,
           "the first Quillmoor did not survive the second start")
     say(f"  second start: exit 0, said {err.strip()!r}, the banner stayed at {moved[0][:2]}")
-    say("  the running Quillmoor opened its menu")
+    say(f"  the running Quillmoor said where its menu is: {told[0][1]!r}")
 
     os.kill(first.process.pid, signal.SIGKILL)
     first.process.wait()
@@ -256,10 +258,14 @@ def case_commands(name, binary):
                 say(f"    {refused.get_dbus_message()}")
     say("  D-Bus: Set moves the banner and the menu; wrong values are refused")
 
-    status, out, err = run(binary, "--placement", "bottomright")
+    status, out, err = run(binary, "--placement", "bottom-rihgt")
     check(status == 2 and "bottomRight" in err and "topLeft" in err,
           f"a misspelt name: {status} {err!r}")
     check(run(binary, "--placement")[1] == "topLeft\n", "a misspelt name changed the placement")
+    status, out, err = run(binary, "--placement", "bottom-right")
+    check((status, err) == (0, "") and run(binary, "--placement")[1] == "bottomRight\n",
+          f"a name as people type it: {status} {err!r}")
+    check(run(binary, "--placement", "topLeft")[0] == 0, "topLeft again")
     status, _, err = run(binary, "--frobnicate")
     check(status == 2 and "--placement" in err, f"an unknown option: {status} {err!r}")
     say("  a misspelt placement and an unknown option: exit 2 with the names / usage")
@@ -282,7 +288,9 @@ def case_startup(name, binary):
     app = Quillmoor(binary, None, placement="bottomLeft", debug_log=True)
     check(wait_until(lambda: watch.notifications, 15), "no notification without a status area")
     title, body = watch.notifications[0]
-    check("quillmoor --placement" in body, f"the notification says {title!r} {body!r}")
+    # The command on a line of its own, so that the daemon does not break it across lines.
+    check("\nquillmoor --placement bottomRight\n" in body,
+          f"the notification says {title!r} {body!r}")
     say(f"  no status area: {title!r}")
     status, _, err = run(binary)
     check(status == 0 and len(err.splitlines()) == 1, f"second start: {status} {err!r}")
@@ -304,6 +312,14 @@ def case_startup(name, binary):
 
     check(wait_until(docked, 15), "the icon did not move into the panel's status area")
     say("  tint2 started: the icon is in its status area")
+    # An X11 status area tells where the icon is: a start opens the menu there.
+    menus_before = x_windows(app.process.pid)
+    told = len(watch.notifications)
+    check(run(binary)[0] == 0, "a start with the icon in tint2's status area")
+    check(wait_until(lambda: len(x_windows(app.process.pid)) > len(menus_before), 10),
+          "the running Quillmoor opened no menu at its icon")
+    check(len(watch.notifications) == told, f"it also said {watch.notifications[told:]}")
+    say("  started again: the menu opened at the icon in tint2's status area")
     check(sum(1 for t, _ in watch.notifications if t == title) == 1,
           f"the hint came more than once: {watch.notifications}")
 

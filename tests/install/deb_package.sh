@@ -24,7 +24,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ -n "$(field Version)" ] || fail "no Version"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 description="$(field Description)"
-grep -q '^ .*accessibility bus\.$' <<<"$description" && ! grep -q ';' <<<"$description" ||
+grep -q "^ .*the desktop's own means\\.\$" <<<"$description" && ! grep -q ';' <<<"$description" ||
     fail "the description is not the text given: $description"
 depends="$(field Depends)"
 echo "Depends: $depends"
@@ -46,10 +46,15 @@ contents="$(dpkg-deb --contents "$deb")"
 files="$(awk '{print $6}' <<<"$contents" | grep -v '/$' | sort)"
 expected="./usr/bin/quillmoor
 ./usr/share/applications/app.vellacott.Quillmoor.desktop
+./usr/share/bash-completion/completions/quillmoor
+./usr/share/doc/quillmoor/changelog.gz
+./usr/share/doc/quillmoor/copyright
+./usr/share/fish/vendor_completions.d/quillmoor.fish
 ./usr/share/gnome-shell/extensions/quillmoor@vellacott.app/extension.js
 ./usr/share/gnome-shell/extensions/quillmoor@vellacott.app/metadata.json
 ./usr/share/icons/hicolor/scalable/apps/app.vellacott.Quillmoor.svg
 ./usr/share/icons/hicolor/symbolic/apps/app.vellacott.Quillmoor-symbolic.svg
+./usr/share/man/man1/quillmoor.1.gz
 ./usr/share/metainfo/app.vellacott.Quillmoor.metainfo.xml"
 if [ "$files" != "$expected" ]; then
     fail "the package's files differ:"

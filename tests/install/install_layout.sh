@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build folder into a staging folder under the prefix /usr, as a package does
-# (DESTDIR), and checks that it lays out exactly the program, its desktop entry, its icons
-# and its AppStream description, each accepted by the desktop's own checkers.
+# (DESTDIR), and checks that it lays out exactly the program, its desktop entry, its icons,
+# its AppStream description, its manual page, its shells' completions and its copyright and
+# changelog, each accepted by the desktop's, man's, the shells' and Debian's own tools.
 #
 #   install_layout.sh BUILD-FOLDER
 set -euo pipefail
@@ -26,7 +27,12 @@ share/icons/hicolor/scalable/apps/app.vellacott.Quillmoor.svg
 share/icons/hicolor/symbolic/apps/app.vellacott.Quillmoor-symbolic.svg
 $metainfo
 $extension/extension.js
-$extension/metadata.json"
+$extension/metadata.json
+share/man/man1/quillmoor.1.gz
+share/bash-completion/completions/quillmoor
+share/fish/vendor_completions.d/quillmoor.fish
+share/doc/quillmoor/copyright
+share/doc/quillmoor/changelog.gz"
 actual="$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 if [ "$actual" != "$(sort <<<"$expected")" ]; then
     fail "installed files differ from the expected layout:"
@@ -60,6 +66,40 @@ if command -v gjs >/dev/null && ! report="$(gjs -c "const [, bytes] = imports.gi
 new Function(new TextDecoder().decode(bytes));" 2>&1)"; then
     fail "the Shell extension's extension.js does not parse: $report"
 fi
+
+# The version the program prints is the one its manual page and its changelog name.
+version="$("$root/bin/quillmoor" --version)"
+[[ $version =~ ^quillmoor\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed $version"
+version=${version#quillmoor }
+# man reads the installed page without a warning, and it names every command --help lists.
+if ! report="$(MANWIDTH=80 man --warnings -l "$root/share/man/man1/quillmoor.1.gz" 2>&1 >/dev/null)" ||
+    [ -n "$report" ]; then
+    fail "man: $report"
+fi
+page="$(MANWIDTH=80 man -l "$root/share/man/man1/quillmoor.1.gz" 2>/dev/null)"
+for option in $("$root/bin/quillmoor" --help | grep -oE '^  --[a-z]+' | sort -u); do
+    grep -qe "$option" <<<"$page" || fail "the manual page does not name $option"
+done
+grep -q "Quillmoor $version" <<<"$page" || fail "the manual page is not of version $version"
+gzip -dc "$root/share/doc/quillmoor/changelog.gz" >"$stage/changelog"
+changelog="$(dpkg-parsechangelog -l "$stage/changelog" 2>&1)" || fail "dpkg-parsechangelog: $changelog"
+grep -qx "Version: $version" <<<"$changelog" || fail "the changelog's last version is not $version"
+copyright="$root/share/doc/quillmoor/copyright"
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in Debian's machine-readable format"
+grep -qx 'License: MIT' "$copyright" || fail "the copyright file does not say MIT"
+grep -q '<project_license>MIT</project_license>' "$root/$metainfo" || fail "the metainfo's licence"
+# Each shell completes the commands, and the placements after --placement.
+completed="$(bash -c 'source "$1"
+COMP_WORDS=(quillmoor --placement bot); COMP_CWORD=2; _quillmoor; echo "${COMPREPLY[*]}"
+COMP_WORDS=(quillmoor --st); COMP_CWORD=1; _quillmoor; echo "${COMPREPLY[*]}"' _ \
+    "$root/share/bash-completion/completions/quillmoor" 2>&1)"
+[ "$completed" = $'bottomLeft bottomCenter bottomRight\n--status' ] ||
+    fail "bash completes: $completed"
+completed="$(fish -c 'source $argv[1]; complete -C "quillmoor --placement bot"
+complete -C "quillmoor --qu"' "$root/share/fish/vendor_completions.d/quillmoor.fish" 2>&1)"
+[ "$completed" = $'bottomCenter\nbottomLeft\nbottomRight\n--quit\tQuit the Quillmoor that runs' ] ||
+    fail "fish completes: $completed"
 
 if ((failures)); then
     echo "0 passed, 1 failed"
