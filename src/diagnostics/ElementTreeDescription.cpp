@@ -48,10 +48,10 @@ class TreeDescriber {
         text_.append(static_cast<std::size_t>(2 * depth), ' ');
 
         const auto role = readStringAttribute(ax_, element, ax::role);
-        text_ += role ? *role : std::string_view("?");
+        text_ += role ? ax_.displayName(*role) : std::string("?");
         if (const auto subrole = readStringAttribute(ax_, element, ax::subrole)) {
             text_ += ' ';
-            text_ += *subrole;
+            text_ += ax_.displayName(*subrole);
         }
         if (const auto identifier = readStringAttribute(ax_, element, ax::identifier);
             identifier && !identifier->empty()) {

@@ -222,14 +222,17 @@ void NotificationMover::reviewMovability() {
 void NotificationMover::registerNotification(const AXUIElement& element, std::string_view name) {
     const AXError result = observer_->addNotification(element, name, this);
     if (result != ax::success && result != ax::notificationAlreadyRegistered) {
-        log_.logDebug([name, result] {
-            return "could not register " + std::string(name) + ": " + std::to_string(result);
+        log_.logDebug([this, name, result] {
+            return "could not register " + desktop_.accessibility.displayName(name) + ": " +
+                   std::to_string(result);
         });
     }
 }
 
 void NotificationMover::handleEvent(std::string_view notification, const AXUIElement& element) {
-    log_.logDebug([notification] { return "event " + std::string(notification); });
+    log_.logDebug([this, notification] {
+        return "event " + desktop_.accessibility.displayName(notification);
+    });
     if (notification == ax::windowCreated) {
         subscribeWindow(element);
         schedulePendingEvaluation(leadingDelayAfterWindowCreated);

@@ -176,6 +176,9 @@ class Accessibility {
         (void)pid;
         return std::nullopt;
     }
+    // How the debug log names a role, subrole or event of this interface: as it is, or in the
+    // desktop's own words. Cannot fail.
+    virtual std::string displayName(std::string_view name) const { return std::string(name); }
     // Whether every change of process `pid`'s windows comes as an event the moment it
     // happens, so that nothing is learned by looking again a while after one. Costs no call
     // into the process. Cannot fail.

@@ -176,6 +176,10 @@ def case_restart(name, binary):
     check(wait_until(centred), f"the new daemon's banner is at {second.frames()}, not centred")
     # Looked for on the accessibility bus as soon as it came, it was there.
     check("left alone" not in app.log(), f"a daemon was left alone:\n{app.log()[-3000:]}")
+    # The debug log tells of the daemon's windows in the desktop's words.
+    events = [line for line in app.log().splitlines() if " event " in line]
+    check(events and not any(" event AX" in line for line in events),
+          f"the log's events: {events[:5]}")
     say(f"  daemon back: {watching(name)}, new banner centred")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 

@@ -10,6 +10,7 @@
 #include "platform/MainThreadScheduler.h"
 #include "platform/linux/atspi/AtspiClient.h"
 #include "platform/linux/atspi/AtspiEvents.h"
+#include "platform/linux/atspi/DesktopWords.h"
 #include "platform/linux/banners/BannerHosts.h"
 #include "platform/linux/banners/LinuxElement.h"
 #include "platform/linux/banners/ObserverHub.h"
@@ -74,6 +75,7 @@ class LinuxAccessibility final : public Accessibility {
     void setStackAlignment(const StackAlignment& alignment) override;
     std::optional<StackCorner> ownStackCorner(ProcessId pid) override;
     bool tellsEveryChange(ProcessId pid) override;
+    std::string displayName(std::string_view name) const override { return desktopWords(name); }
 
   private:
     BannerHosts& daemon(ProcessId pid);
