@@ -10,11 +10,19 @@ namespace quillmoor {
 inline constexpr unsigned notificationAuthorizationAlert = 4;
 inline constexpr unsigned notificationPresentationBanner = 16;
 
+// A button on a notification, for what the user may do from it; `invoked` runs on the main
+// thread when they do. Where the service shows no buttons, it never runs.
+struct NotificationAction {
+    std::string label;
+    std::function<void()> invoked;
+};
+
 // A notification delivered at once (no trigger). Fields not listed are not set.
 struct NotificationRequest {
     std::string identifier;
     std::string title;
     std::string body;
+    std::optional<NotificationAction> action = std::nullopt;
 };
 
 // The desktop's notification service for this application's own notifications.

@@ -2,14 +2,22 @@
 // the test script made (its HOME and XDG folders are fresh for every test).
 #include <sys/stat.h>
 
+#include <atspi/atspi.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QSettings>
+#include <QVariantMap>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 #include "DesktopFixture.h"
 #include "platform/linux/xdg/XdgPaths.h"
@@ -328,6 +336,115 @@ TEST_F(ServicesTest, OwnNotificationsGoToTheDaemonWhenThereIsOne) {
     ASSERT_TRUE(waitUntil([&] { return posted.done; }));
     EXPECT_EQ(posted.error, std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return daemonWindowFrames(daemon.pid()).size() == 1; }));
+}
+
+// Clicks the middle of `box` (screen coordinates) with the first pointer button, through
+// the X server's test extension.
+bool clickAt(const AtspiRect& box) {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x) != 0) {
+        xcb_disconnect(x);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const auto middleX = static_cast<std::int16_t>(box.x + box.width / 2);
+    const auto middleY = static_cast<std::int16_t>(box.y + box.height / 2);
+    xcb_test_fake_input(x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, middleX, middleY, 0);
+    xcb_test_fake_input(x, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(x, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));  // all sent
+    xcb_disconnect(x);
+    return true;
+}
+
+// Presses the button labelled `label` in the windows of process `pid`, as a user does: found
+// over the accessibility bus, clicked with the pointer. False when there is none.
+bool pressButton(ProcessId pid, const char* label) {
+    atspi_init();  // the layer itself connects only when it needs the accessibility bus
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    bool pressed = false;
+    const std::function<void(AtspiAccessible*, int)> walk = [&](AtspiAccessible* node, int depth) {
+        if (pressed || depth > 12) {
+            return;
+        }
+        if (atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON) {
+            gchar* name = atspi_accessible_get_name(node, nullptr);
+            if (name != nullptr && std::string_view(name) == label) {
+                if (AtspiComponent* component = atspi_accessible_get_component_iface(node)) {
+                    if (AtspiRect* box = atspi_component_get_extents(
+                            component, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
+                        pressed = box->width > 0 && clickAt(*box);
+                        g_free(box);
+                    }
+                    g_object_unref(component);
+                }
+            }
+            g_free(name);
+        }
+        const gint count = atspi_accessible_get_child_count(node, nullptr);
+        for (gint i = 0; i < count && !pressed; ++i) {
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) {
+                walk(child, depth + 1);
+                g_object_unref(child);
+            }
+        }
+    };
+    const gint apps = atspi_accessible_get_child_count(desktop, nullptr);
+    for (gint i = 0; i < apps && !pressed; ++i) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (app != nullptr && atspi_accessible_get_process_id(app, nullptr) == guint(pid)) {
+            walk(app, 0);
+        }
+        if (app != nullptr) {
+            g_object_unref(app);
+        }
+    }
+    g_object_unref(desktop);
+    return pressed;
+}
+
+TEST_F(ServicesTest, ANotificationsButtonRunsItsActionOnceAndOnlyItsOwn) {
+    UserNotificationCenter& center = layer->desktop().notifications;
+    Daemon daemon("mate-notification-daemon");
+    ASSERT_TRUE(daemon.start());
+    const auto postWithButton = [&](const char* label, int& pressed) {
+        bool posted = false;
+        NotificationRequest request{"no-status-area", "Quillmoor has no icon on this desktop",
+                                    "Quillmoor's Shell extension is off"};
+        request.action = NotificationAction{label, [&pressed] { ++pressed; }};
+        center.add(request, [&](auto error) {
+            EXPECT_EQ(error, std::nullopt);
+            posted = true;
+        });
+        return waitUntil([&] { return posted; });
+    };
+    int first = 0;
+    ASSERT_TRUE(postWithButton("Switch On", first));
+
+    // Another program's notification with a button of the same key does nothing here.
+    QDBusMessage other = QDBusMessage::createMethodCall("org.freedesktop.Notifications",
+                                                        "/org/freedesktop/Notifications",
+                                                        "org.freedesktop.Notifications", "Notify");
+    other << QStringLiteral("other") << 0U << QString() << QStringLiteral("Other")
+          << QStringLiteral("not ours") << QStringList{"quillmoor-action", "Press Me"}
+          << QVariantMap() << -1;
+    const QDBusMessage otherId = QDBusConnection::sessionBus().call(other);
+    ASSERT_EQ(otherId.type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(waitUntil([&] { return pressButton(daemon.pid(), "Press Me"); }));
+    // The daemon said ActionInvoked before it answers this, and signals keep their order.
+    const QDBusMessage info = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+        "org.freedesktop.Notifications", "GetServerInformation"));
+    ASSERT_EQ(info.type(), QDBusMessage::ReplyMessage);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first, 0) << "another program's button ran this program's action";
+
+    // One of this program's own, pressed: its action runs, once.
+    int second = 0;
+    ASSERT_TRUE(postWithButton("Switch It On", second));
+    ASSERT_TRUE(waitUntil([&] { return pressButton(daemon.pid(), "Switch It On"); }));
+    EXPECT_TRUE(waitUntil([&] { return second == 1; }));
+    EXPECT_EQ(first, 0);
 }
 
 }  // namespace

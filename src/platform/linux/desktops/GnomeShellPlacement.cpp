@@ -145,9 +145,8 @@ std::string GnomeShellPlacement::status() {
         case ExtensionState::on:
             return "Placing GNOME Shell's banners with Quillmoor's Shell extension";
         case ExtensionState::off:
-            return "Quillmoor's Shell extension is off: switch it on in Extensions to place GNOME "
-                   "Shell's "
-                   "banners";
+            return "Quillmoor's Shell extension is off: switch it on in Extensions to place "
+                   "GNOME Shell's banners";
         case ExtensionState::unknown:
             return "GNOME Shell has not loaded Quillmoor's Shell extension: log out and back in "
                    "once it is installed";

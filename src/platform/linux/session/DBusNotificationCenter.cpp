@@ -7,11 +7,16 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include "platform/linux/session/ApplicationId.h"
+
 namespace quillmoor::linuxdesktop {
 
 namespace {
 const QString busService = QStringLiteral("org.freedesktop.DBus");
 const QString notifications = QStringLiteral("org.freedesktop.Notifications");
+const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+// The key of the one action a notification of this program has.
+const QString actionKey = QStringLiteral("quillmoor-action");
 
 // Runs `reply` once the call is answered, on the main thread.
 void whenAnswered(const QDBusMessage& call, QObject* context,
@@ -76,24 +81,64 @@ void DBusNotificationCenter::requestAuthorization(
 
 void DBusNotificationCenter::add(const NotificationRequest& request,
                                  std::function<void(std::optional<std::string> error)> completion) {
-    QDBusMessage notify = QDBusMessage::createMethodCall(
-        notifications, QStringLiteral("/org/freedesktop/Notifications"), notifications,
-        QStringLiteral("Notify"));
+    QDBusMessage notify = QDBusMessage::createMethodCall(notifications, notificationsPath,
+                                                         notifications, QStringLiteral("Notify"));
+    QStringList actions;
+    if (request.action) {
+        actions << actionKey << QString::fromStdString(request.action->label);
+        listenForActions();
+    }
     notify << QStringLiteral("Quillmoor")            // app_name
            << 0U                                     // replaces_id
            << QString()                              // app_icon
            << QString::fromStdString(request.title)  // summary
            << QString::fromStdString(request.body)   // body
-           << QStringList()                          // actions
-           << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("quillmoor")}}
+           << actions
+           // The desktop entry's name without ".desktop": how the desktop finds the
+           // program's name and icon for the banner.
+           << QVariantMap{{QStringLiteral("desktop-entry"),
+                           QString::fromLatin1(applicationId.data(),
+                                               qsizetype(applicationId.size()))}}
            << -1;  // expire_timeout: the daemon's
-    whenAnswered(notify, this, [completion](const QDBusMessage& reply) {
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            completion(reply.errorMessage().toStdString());
-            return;
-        }
-        completion(std::nullopt);
-    });
+    std::function<void()> invoked = request.action ? request.action->invoked : nullptr;
+    whenAnswered(notify, this,
+                 [this, completion, invoked = std::move(invoked)](const QDBusMessage& reply) {
+                     if (reply.type() == QDBusMessage::ErrorMessage) {
+                         completion(reply.errorMessage().toStdString());
+                         return;
+                     }
+                     if (invoked && !reply.arguments().isEmpty()) {
+                         actions_[reply.arguments().constFirst().toUInt()] = invoked;
+                     }
+                     completion(std::nullopt);
+                 });
+}
+
+void DBusNotificationCenter::listenForActions() {
+    if (listening_) {
+        return;
+    }
+    // The signals of whoever owns the name: only the daemon may send them with its sender.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    listening_ =
+        bus.connect(notifications, notificationsPath, notifications,
+                    QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString))) &&
+        bus.connect(notifications, notificationsPath, notifications,
+                    QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+}
+
+void DBusNotificationCenter::onActionInvoked(uint id, const QString& key) {
+    const auto it = actions_.find(id);
+    if (key != actionKey || it == actions_.end()) {
+        return;  // another program's notification, or another key
+    }
+    const std::function<void()> invoked = it->second;
+    actions_.erase(it);
+    invoked();
+}
+
+void DBusNotificationCenter::onClosed(uint id, uint /*reason*/) {
+    actions_.erase(id);
 }
 
 }  // namespace quillmoor::linuxdesktop

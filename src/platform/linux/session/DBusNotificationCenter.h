@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <map>
 
 #include "platform/UserNotificationCenter.h"
 
@@ -12,7 +13,11 @@ namespace quillmoor::linuxdesktop {
 // call is asynchronous; completions run on the main thread from the event loop. The desktop
 // shows banners whether or not the program is in front, so the presentation handler is kept
 // but never asked.
+//
+// A notification's action is a button; the daemon's ActionInvoked signal for that
+// notification runs it, and its NotificationClosed forgets it.
 class DBusNotificationCenter final : public QObject, public UserNotificationCenter {
+    Q_OBJECT
   public:
     static constexpr int callTimeoutMs = 5000;
 
@@ -27,8 +32,17 @@ class DBusNotificationCenter final : public QObject, public UserNotificationCent
         presentationHandler_ = std::move(handler);
     }
 
+  private Q_SLOTS:
+    void onActionInvoked(uint id, const QString& key);
+    void onClosed(uint id, uint reason);
+
   private:
+    void listenForActions();
+
     std::function<unsigned()> presentationHandler_;
+    // The actions of the notifications on screen, by the daemon's id of each.
+    std::map<uint, std::function<void()>> actions_;
+    bool listening_ = false;
 };
 
 }  // namespace quillmoor::linuxdesktop
