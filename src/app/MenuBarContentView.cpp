@@ -83,17 +83,20 @@ void MenuBarContentView::build() {
 
     menu.addSeparator();
 
-    debugLogging_ = menu.addAction(QStringLiteral("Debug Logging"));
+    // What only a fault calls for stays out of the way of the user's choices.
+    QMenu* troubleshooting = menu.addMenu(QStringLiteral("Troubleshooting"));
+    troubleshooting->setStyle(&style_);
+    debugLogging_ = troubleshooting->addAction(QStringLiteral("Debug Logging"));
     debugLogging_->setCheckable(true);
     connect(debugLogging_, &QAction::triggered, this, [this](bool on) {
         mover_->setDebugLogging(on);
         refresh();
     });
 
-    dumpWindows_ = menu.addAction(QStringLiteral("Dump Notification Windows to Log"));
+    dumpWindows_ = troubleshooting->addAction(QStringLiteral("Dump Notification Windows to Log"));
     connect(dumpWindows_, &QAction::triggered, this, [this] { mover_->dumpWindowsToLog(); });
 
-    showLogFile_ = menu.addAction(QStringLiteral("Show Log File"));
+    showLogFile_ = troubleshooting->addAction(QStringLiteral("Show Log File"));
     connect(showLogFile_, &QAction::triggered, this, [this] { shared_.log().revealLogFile(); });
     // Also for the dump, which shows the log file when it is done.
     shared_.log().setRevealFailureHandler(
@@ -139,9 +142,20 @@ void MenuBarContentView::addPlacementPicker() {
     }
 }
 
+QString MenuBarContentView::summary() const {
+    return summary_;
+}
+
 void MenuBarContentView::refresh() {
     const QString status = QString::fromStdString(mover_->status());
     statusLine_->setText(status);
+    const QString summary = QStringLiteral("Quillmoor: banners at ") +
+                            text(placementLabel(mover_->placement()).title) + QLatin1Char('\n') +
+                            status;
+    if (summary != summary_) {
+        summary_ = summary;
+        Q_EMIT summaryChanged(summary_);
+    }
     const std::optional<std::string> offer = mover_->offer();
     offer_->setText(offer ? QString::fromStdString(*offer) : QString());
     offer_->setVisible(offer.has_value());

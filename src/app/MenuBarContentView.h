@@ -49,6 +49,12 @@ class MenuBarContentView final : public QObject {
     QAction* about() const { return about_; }
     QAction* quit() const { return quit_; }
 
+    // What the icon's tooltip says: where banners go and the status.
+    QString summary() const;
+
+  Q_SIGNALS:
+    void summaryChanged(const QString& summary);
+
   private:
     void build();
     void addPlacementPicker();
@@ -75,6 +81,7 @@ class MenuBarContentView final : public QObject {
     QAction* showLogFile_ = nullptr;
     QAction* about_ = nullptr;
     QAction* quit_ = nullptr;
+    QString summary_;
 };
 
 }  // namespace quillmoor::app

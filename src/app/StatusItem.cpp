@@ -101,9 +101,13 @@ void StatusItem::showInTrayWhenAvailable() {
     tray_.show();
 }
 
-void StatusItem::openMenu() {
+bool StatusItem::openMenuAtIcon() {
     const QRect icon = tray_.geometry();
-    menu_->popup(icon.isValid() ? icon.bottomLeft() : QCursor::pos());
+    if (!inTray_ || !icon.isValid()) {
+        return false;
+    }
+    menu_->popup(icon.bottomLeft());
+    return true;
 }
 
 }  // namespace quillmoor::app

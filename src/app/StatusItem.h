@@ -27,9 +27,9 @@ class StatusItem final : public QObject {
     // Whether it is still waiting for a status area.
     bool isWaitingForTray() const { return !inTray_; }
 
-    // Opens the menu beside the icon, or at the pointer where the desktop does not say where
-    // the icon is.
-    void openMenu();
+    // Opens the menu beside the icon, where the status area tells where that is (an X11
+    // one does, a StatusNotifierItem host does not); false, opening nothing, where it does not.
+    bool openMenuAtIcon();
 
   private:
     class TrayAnnouncements;

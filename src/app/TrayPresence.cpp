@@ -2,33 +2,54 @@
 
 namespace quillmoor::app {
 
+std::string TrayPresence::welcomeText(bool inTray) {
+    return std::string(welcomeLead) +
+           (inTray ? " " + std::string(welcomeInTray) : "\n" + std::string(commandLineHint));
+}
+
 TrayPresence::TrayPresence(StatusItem& statusItem, SharedEngine& shared)
     : statusItem_(statusItem), shared_(shared) {
+    shared_.notifier()->setWelcomeBody([this] { return welcomeText(statusItem_.isInTray()); });
     graceTimer_ = shared_.desktop().scheduler.runAfter(trayGracePeriod, [this] {
         graceTimer_ = 0;
         if (!statusItem_.isInTray()) {
-            post("no-status-area", noTrayTitle);
+            post("no-status-area", noTrayTitle, commandLineHint);
         }
     });
 }
 
 TrayPresence::~TrayPresence() {
+    shared_.notifier()->setWelcomeBody(nullptr);
     if (graceTimer_ != 0) {
         shared_.desktop().scheduler.cancel(graceTimer_);
     }
 }
 
 void TrayPresence::activate() {
-    if (statusItem_.isInTray()) {
-        statusItem_.openMenu();
+    // A menu far from the icon would be a stray, so where the icon's place is not known the
+    // user is told where to find it.
+    if (statusItem_.openMenuAtIcon()) {
         return;
     }
-    post("already-running", alreadyRunningTitle);
+    post("already-running", alreadyRunningTitle,
+         statusItem_.isInTray() ? iconHint : commandLineHint);
 }
 
-void TrayPresence::post(std::string_view identifier, std::string_view title) {
-    NotificationRequest request{std::string(identifier), std::string(title),
-                                std::string(commandLineHint)};
+void TrayPresence::post(std::string_view identifier, std::string_view title,
+                        std::string_view body) {
+    NotificationRequest request{std::string(identifier), std::string(title), std::string(body)};
+    // Without an icon there is no menu for what the desktop's means needs the user to do
+    // (switch on Quillmoor's Shell extension, say): the banner says it and offers it.
+    const std::shared_ptr<NotificationMover> mover = shared_.mover();
+    if (const std::optional<std::string> offer = mover->offer(); offer && !statusItem_.isInTray()) {
+        request.body = mover->status() + "\n" + request.body;
+        request.action =
+            NotificationAction{*offer, [weak = std::weak_ptr<NotificationMover>(mover)] {
+                                   if (const auto still = weak.lock()) {
+                                       still->acceptOffer();
+                                   }
+                               }};
+    }
     shared_.desktop().notifications.add(
         request, [&log = shared_.log(), identifier](std::optional<std::string> error) {
             if (error) {

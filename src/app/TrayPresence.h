@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "app/SharedEngine.h"
 #include "app/StatusItem.h"
 #include "platform/MainThreadScheduler.h"
@@ -11,9 +14,13 @@ namespace quillmoor::app {
 //
 // - Shortly after launch, with no status area in sight, it tells the user once per run, by a
 //   notification, how to choose the placement from a command line.
-// - Asked to show itself (a second start, or Activate on the bus), it opens its menu where the
-//   icon is in a status area, and otherwise says by a notification that it is running and how
-//   to reach it.
+// - Asked to show itself (a second start, or Activate on the bus), it opens its menu at the
+//   icon where the status area tells where that is, and otherwise says by a notification
+//   that it is running and where its menu is, or without an icon how to reach it.
+//
+// The welcome banner says where the icon is, or how to choose without it. Without an icon,
+// what the desktop's means asks of the user (switching on Quillmoor's Shell extension) comes
+// as a button on these banners, since there is no menu to offer it.
 //
 // Notifications go through the desktop's notification service; one that cannot be posted is
 // logged as an error. Lives on the main thread; the status item and the shared instances must
@@ -24,10 +31,20 @@ class TrayPresence {
 
     static constexpr std::string_view noTrayTitle = "Quillmoor has no icon on this desktop";
     static constexpr std::string_view alreadyRunningTitle = "Quillmoor is already running";
+    // The commands stand on lines of their own, which fit a banner's width: the daemon
+    // wraps a long line at its spaces, and a command broken across lines is hard to type.
     static constexpr std::string_view commandLineHint =
-        "This desktop shows no status area for its menu. Choose where banners go from a "
-        "terminal, for example: quillmoor --placement bottomRight (quillmoor --help lists "
-        "every placement).";
+        "This desktop shows no status area for Quillmoor's icon. Choose where banners go in a "
+        "terminal:\nquillmoor --placement bottomRight\n(quillmoor --help lists every placement)";
+    static constexpr std::string_view welcomeLead =
+        "Quillmoor puts your notification banners where you choose, as it did this one.";
+    static constexpr std::string_view welcomeInTray =
+        "Choose the place from its bell in the panel's status area.";
+    static constexpr std::string_view iconHint =
+        "Its menu opens from its bell in the panel's status area.";
+
+    // What the welcome banner says: where the icon is, or without one how to choose.
+    static std::string welcomeText(bool inTray);
 
     // Starts the wait for a status area.
     TrayPresence(StatusItem& statusItem, SharedEngine& shared);
@@ -38,7 +55,7 @@ class TrayPresence {
     void activate();
 
   private:
-    void post(std::string_view identifier, std::string_view title);
+    void post(std::string_view identifier, std::string_view title, std::string_view body);
 
     StatusItem& statusItem_;
     SharedEngine& shared_;

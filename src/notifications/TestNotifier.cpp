@@ -20,7 +20,7 @@ void recordAndPost(TaskContext& task, SettingsStore& settings,
     // Recorded before posting, so a welcome is attempted at most once per installation
     // whatever the notification service answers.
     settings.setBool(hasShownWelcomeNotificationKey, true);
-    notifier->postTestNotification();
+    notifier->postWelcomeNotification();
 }
 }  // namespace
 
@@ -85,9 +85,17 @@ void TestNotifier::afterTrustChanges(const AccessTrust& trust, std::function<voi
 }
 
 void TestNotifier::postTestNotification() {
+    request(std::string(testNotificationBody));
+}
+
+void TestNotifier::postWelcomeNotification() {
+    request(welcomeBody_ ? welcomeBody_() : std::string(testNotificationBody));
+}
+
+void TestNotifier::request(std::string body) {
     center_.requestAuthorization(
-        notificationAuthorizationAlert,
-        [self = shared_from_this()](bool granted, std::optional<std::string> error) {
+        notificationAuthorizationAlert, [self = shared_from_this(), body = std::move(body)](
+                                            bool granted, std::optional<std::string> error) {
             if (error) {
                 self->log_.logError(std::string(postFailedPrefix) + *error);
                 return;
@@ -96,14 +104,14 @@ void TestNotifier::postTestNotification() {
                 self->log_.logDebug(permissionRefusedMessage);
                 return;
             }
-            self->post();
+            self->post(body);
         });
 }
 
-void TestNotifier::post() {
+void TestNotifier::post(const std::string& body) {
     const NotificationRequest request{
         std::string(testNotificationIdentifierPrefix) + makeUuidString(),
-        std::string(testNotificationTitle), std::string(testNotificationBody)};
+        std::string(testNotificationTitle), body};
     center_.add(request, [self = shared_from_this()](std::optional<std::string> error) {
         if (error) {
             self->log_.logError(std::string(postFailedPrefix) + *error);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,12 @@ class TestNotifier : public std::enable_shared_from_this<TestNotifier> {
     // Returns at once; never fails to the caller: a failed request or post is logged as an
     // error, a refused permission as a debug message.
     void postTestNotification();
+    // The same with the welcome's text: the welcome task's last step.
+    void postWelcomeNotification();
+
+    // What the welcome banner says, asked when it is posted (where the program's icon is, say,
+    // which a shell knows only then); none: the test banner's text.
+    void setWelcomeBody(std::function<std::string()> body) { welcomeBody_ = std::move(body); }
 
     const std::optional<TaskHandle>& firstLaunchTask() const { return firstLaunchTask_; }
 
@@ -71,7 +78,8 @@ class TestNotifier : public std::enable_shared_from_this<TestNotifier> {
                  MainThreadScheduler& scheduler, DebugLog& log);
 
   private:
-    void post();
+    void request(std::string body);
+    void post(const std::string& body);
     // Runs `resume` after the next change of trust, watching it meanwhile.
     void afterTrustChanges(const AccessTrust& trust, std::function<void()> resume);
     static void waitForTrust(TaskContext& task, std::weak_ptr<TestNotifier> weak,
@@ -84,6 +92,7 @@ class TestNotifier : public std::enable_shared_from_this<TestNotifier> {
     std::optional<TaskHandle> firstLaunchTask_;
     std::unique_ptr<SystemObserverToken> trustWatch_;
     std::vector<std::function<void()>> waitingForTrust_;
+    std::function<std::string()> welcomeBody_;
 };
 
 }  // namespace quillmoor

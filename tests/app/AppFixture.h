@@ -72,7 +72,12 @@ inline std::vector<std::string> visibleEntries(const QMenu& menu) {
             continue;
         }
         const std::string text = action->text().toStdString();
-        if (action->isSeparator()) {
+        if (action->menu() != nullptr) {
+            lines.push_back("submenu: " + text);
+            for (const std::string& line : visibleEntries(*action->menu())) {
+                lines.push_back("  " + line);
+            }
+        } else if (action->isSeparator()) {
             lines.push_back(text.empty() ? "---" : "section: " + text);
         } else if (!action->isEnabled()) {
             lines.push_back((action->font().bold() ? "heading: " : "text: ") + text);

@@ -187,7 +187,7 @@ TEST_F(Lifecycle, TheIconWaitsForAStatusArea) {
     }
     EXPECT_FALSE(app.statusItem().isInTray());
     EXPECT_TRUE(app.statusItem().isWaitingForTray());
-    EXPECT_EQ(app.statusItem().trayIcon().toolTip(), QStringLiteral("Quillmoor"));
+    EXPECT_TRUE(app.statusItem().trayIcon().toolTip().startsWith(QStringLiteral("Quillmoor: ")));
     EXPECT_FALSE(app.statusItem().trayIcon().icon().isNull());
     EXPECT_EQ(app.statusItem().trayIcon().contextMenu(), &menu());
 }

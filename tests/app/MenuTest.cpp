@@ -37,9 +37,10 @@ const Lines lowerEntries = {"---",
                             "Show Test Notification",
                             "[ ] Launch at Login",
                             "---",
-                            "[ ] Debug Logging",
-                            "Dump Notification Windows to Log",
-                            "Show Log File",
+                            "submenu: Troubleshooting",
+                            "  [ ] Debug Logging",
+                            "  Dump Notification Windows to Log",
+                            "  Show Log File",
                             "---",
                             "About Quillmoor…",
                             "Quit Quillmoor"};
@@ -196,6 +197,20 @@ TEST_F(Menu, MarksExactlyTheMoversPlacementAndWritesTheChoiceThrough) {
 
     mover().setPlacement(Placement::topRight);  // a change that does not come from the menu
     EXPECT_EQ(checkedTitles(), Lines{"Top Right (System Default)"});
+}
+
+TEST_F(Menu, TheIconsTooltipSaysWhereBannersGoAndTheStatus) {
+    sim.accessibility.setTrusted(false);
+    auto& app = launchedShell();
+    const auto tooltip = [&] { return app.statusItem().trayIcon().toolTip().toStdString(); };
+    EXPECT_EQ(tooltip(), "Quillmoor: banners at Top Center\nAccessibility access required");
+    app.menu().placementEntry(Placement::bottomLeft)->trigger();
+    EXPECT_EQ(tooltip(), "Quillmoor: banners at Bottom Left\nAccessibility access required");
+    // A change the menu did not make.
+    sim.launchNotificationCenter();
+    sim.accessibility.setTrusted(true);
+    sim.scheduler.advanceBy(permissionPollInterval);
+    EXPECT_EQ(tooltip(), "Quillmoor: banners at Bottom Left\nWatching Notification Center");
 }
 
 TEST_F(Menu, ChosenPlacementMovesAnOpenBannerAtOnce) {
