@@ -1,5 +1,7 @@
 #include "app/MenuBarContentView.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
@@ -10,6 +12,7 @@
 #include "app/LogFileNotice.h"
 #include "app/PlacementLabels.h"
 #include "app/QuitKeys.h"
+#include "app/StatusLines.h"
 #include "platform/MainThreadTask.h"
 
 namespace quillmoor::app {
@@ -47,11 +50,15 @@ void MenuBarContentView::build() {
 
     menu.setStyle(&style_);
 
-    // A line of text, not a command. Disabled, so that this menu and the copy the panel
-    // draws from the exported menu both show it as information: never highlighted, skipped
-    // by the arrow keys, and choosing it does nothing.
-    statusLine_ = menu.addAction(QString());
-    statusLine_->setEnabled(false);
+    // Lines of text, not commands. Disabled, so that this menu and the copy the panel draws
+    // from the exported menu both show them as information: never highlighted, skipped by the
+    // arrow keys, and choosing one does nothing. A long status takes several lines rather
+    // than a menu as wide as the text; the whole text is also each line's tooltip.
+    menu.setToolTipsVisible(true);
+    for (QAction*& line : statusLines_) {
+        line = menu.addAction(QString());
+        line->setEnabled(false);
+    }
 
     openSettings_ = menu.addAction(QStringLiteral("Open Accessibility Settings…"));
     connect(openSettings_, &QAction::triggered, this,
@@ -142,13 +149,24 @@ void MenuBarContentView::addPlacementPicker() {
     }
 }
 
+bool MenuBarContentView::isStatusLine(const QAction* action) const {
+    return std::find(statusLines_.begin(), statusLines_.end(), action) != statusLines_.end();
+}
+
 QString MenuBarContentView::summary() const {
     return summary_;
 }
 
 void MenuBarContentView::refresh() {
-    const QString status = QString::fromStdString(mover_->status());
-    statusLine_->setText(status);
+    const std::string statusText = mover_->status();
+    const QString status = QString::fromStdString(statusText);
+    const std::vector<std::string> lines = statusLines(statusText, statusWidth, maxStatusLines);
+    for (std::size_t i = 0; i < statusLines_.size(); ++i) {
+        QAction* line = statusLines_.at(i);
+        line->setText(i < lines.size() ? QString::fromStdString(lines[i]) : QString());
+        line->setToolTip(status);
+        line->setVisible(i == 0 || i < lines.size());
+    }
     const QString summary = QStringLiteral("Quillmoor: banners at ") +
                             text(placementLabel(mover_->placement()).title) + QLatin1Char('\n') +
                             status;

@@ -36,8 +36,14 @@ class MenuBarContentView final : public QObject {
 
     QMenu* menu() const { return menu_.get(); }
 
+    // A long status takes up to this many lines of this many characters.
+    static constexpr std::size_t statusWidth = 44;
+    static constexpr std::size_t maxStatusLines = 6;
+
     // The entries, for the tray and for tests.
-    QAction* statusLine() const { return statusLine_; }
+    QAction* statusLine() const { return statusLines_.front(); }
+    // Whether `action` is one of the status's lines.
+    bool isStatusLine(const QAction* action) const;
     QAction* openAccessibilitySettings() const { return openSettings_; }
     QAction* offer() const { return offer_; }
     QAction* placementEntry(Placement placement) const;
@@ -69,7 +75,7 @@ class MenuBarContentView final : public QObject {
 
     MenuStyle style_;  // outlives the menu that draws with it
     std::unique_ptr<QMenu> menu_;
-    QAction* statusLine_ = nullptr;
+    std::array<QAction*, maxStatusLines> statusLines_{};
     QAction* openSettings_ = nullptr;
     QAction* offer_ = nullptr;
     QActionGroup* placements_ = nullptr;

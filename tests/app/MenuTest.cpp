@@ -126,7 +126,7 @@ TEST_F(Menu, EveryCommandIsEnabledEveryOptionHasItsSymbolAndNoKeyIsShown) {
             continue;  // not in the menu now (Qt also reports it disabled)
         }
         const bool information =
-            action == shell->menu().statusLine() || action->text() == QStringLiteral("Placement");
+            shell->menu().isStatusLine(action) || action->text() == QStringLiteral("Placement");
         EXPECT_EQ(action->isEnabled(), !information) << action->text().toStdString();
         // The panel draws its own copy of the menu, where no key of Quillmoor's can work.
         EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
@@ -197,6 +197,27 @@ TEST_F(Menu, MarksExactlyTheMoversPlacementAndWritesTheChoiceThrough) {
 
     mover().setPlacement(Placement::topRight);  // a change that does not come from the menu
     EXPECT_EQ(checkedTitles(), Lines{"Top Right (System Default)"});
+}
+
+TEST_F(Menu, ALongStatusTakesSeveralLinesEachWithTheWholeTextAsItsTooltip) {
+    sim::SimDesktopPlacement& means = sim.placementMeans.desktopMeans;
+    sim.placementMeans.active = true;
+    means.statusText =
+        "Add Quillmoor's modes to mako's config to place its banners, then run makoctl reload";
+    launchedShell();
+    const Lines entries = testing::visibleEntries(menu());
+    ASSERT_GE(entries.size(), 4u);
+    EXPECT_EQ(Lines(entries.begin(), entries.begin() + 3),
+              (Lines{"text: Add Quillmoor's modes to mako's config to",
+                     "text: place its banners, then run makoctl reload", "---"}));
+    EXPECT_EQ(shell->menu().statusLine()->toolTip().toStdString(), means.statusText);
+
+    means.statusText = "Placing banners";
+    sim.placementMeans.changed();
+    sim.scheduler.runDue();
+    const Lines after = testing::visibleEntries(menu());
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(Lines(after.begin(), after.begin() + 2), (Lines{"text: Placing banners", "---"}));
 }
 
 TEST_F(Menu, TheIconsTooltipSaysWhereBannersGoAndTheStatus) {

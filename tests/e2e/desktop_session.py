@@ -346,8 +346,17 @@ class Quillmoor:
         return menu, entries
 
     def status(self):
+        """The status as the menu shows it: a long one takes several inactive lines."""
         _, entries = self.menu_layout()
-        return str(entries[0][1].get("label", ""))
+        lines = []
+        for _, props in entries:
+            if not props.get("visible", True):
+                continue
+            label = str(props.get("label", ""))
+            if props.get("enabled", True) or props.get("type") == "separator" or not label:
+                break
+            lines.append(label)
+        return " ".join(lines)
 
     def wait_for_status(self, text, limit=10.0):
         return wait_until(lambda: self.status() == text, limit, step=0.05)

@@ -1,0 +1,47 @@
+// A long status in the menu's lines.
+#include <gtest/gtest.h>
+
+#include "app/StatusLines.h"
+
+namespace quillmoor::app {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(StatusLines, BrokenAtSpacesWithinTheWidthAndCutWithAnEllipsisPastTheLastLine) {
+    const struct {
+        const char* text;
+        std::size_t maxLines;
+        Lines lines;
+    } cases[] = {
+        {"Watching xfce4-notifyd", 4, {"Watching xfce4-notifyd"}},
+        {"", 4, {}},
+        {"Add Quillmoor's modes to mako's config to place its banners, then run makoctl reload",
+         4,
+         {"Add Quillmoor's modes to mako's config", "to place its banners, then run makoctl",
+          "reload"}},
+        // A word longer than a line stands whole on its own.
+        {"copy /etc/xdg/swaync/config.json-and-more there",
+         4,
+         {"copy", "/etc/xdg/swaync/config.json-and-more", "there"}},
+        // Counted in characters, not bytes: "…" is one.
+        {"Asking GNOME Shell about Quillmoor's Shell extension\u2026",
+         4,
+         {"Asking GNOME Shell about Quillmoor's", "Shell extension\u2026"}},
+        {"one two three four five six seven eight nine ten eleven twelve thirteen",
+         2,
+         {"one two three four five six seven eight", "nine ten eleven twelve thirteen"}},
+        {"one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+         "fifteen sixteen",
+         2,
+         {"one two three four five six seven eight",
+          "nine ten eleven twelve thirteen fourteen \u2026"}},
+        {"  spaces   between  ", 4, {"spaces between"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(statusLines(c.text, 40, c.maxLines), c.lines) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace quillmoor::app
