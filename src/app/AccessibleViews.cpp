@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <mutex>
 
+#include "app/ExternalLink.h"
+
 namespace quillmoor::app {
 
 namespace {
@@ -76,6 +78,41 @@ class SingleButtonAccessible final : public QAccessibleWidget {
     }
 };
 
+// A link read as a link: its title, the address as its description, and a press action
+// that opens it.
+class LinkAccessible final : public QAccessibleWidget {
+  public:
+    explicit LinkAccessible(ExternalLink* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* link = static_cast<const ExternalLink*>(widget());
+        switch (kind) {
+            case QAccessible::Name:
+                return QString::fromStdString(link->title());
+            case QAccessible::Description:
+                return QString::fromStdString(link->urlString());
+            default:
+                return QAccessibleWidget::text(kind);
+        }
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        state.focusable = true;
+        return state;
+    }
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            static_cast<ExternalLink*>(widget())->open();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
 QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) {
@@ -86,6 +123,10 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     }
     if (className == QLatin1String("quillmoor::app::OtherAppRow")) {
         return new SingleButtonAccessible(widget);
+    }
+    if (auto* link = qobject_cast<ExternalLink*>(object);
+        link != nullptr && className == QLatin1String("quillmoor::app::ExternalLink")) {
+        return new LinkAccessible(link);
     }
     return nullptr;
 }

@@ -8,8 +8,10 @@
 namespace quillmoor::app {
 
 // A link to a web page, showing `title` verbatim, that opens its address through the
-// workspace when clicked. When the address does not parse as a link the widget stays hidden
-// and takes no space in its layout.
+// workspace when clicked, or from the keyboard with Return, Enter or Space once it has the
+// focus, which it shows with the style's focus frame. Screen readers meet it as a link.
+// When the address does not parse as a link the widget stays hidden and takes no space in
+// its layout.
 class ExternalLink final : public QLabel {
     Q_OBJECT
   public:
@@ -22,6 +24,10 @@ class ExternalLink final : public QLabel {
 
     // What a click does: opens the address; nothing for an address that does not parse.
     void open();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     std::string title_;

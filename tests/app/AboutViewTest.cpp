@@ -89,6 +89,32 @@ TEST_F(About, ShowsTheProgramItsLinksAndTheOtherApps) {
     EXPECT_EQ(names.size(), 5u);  // rows are known by their names
 }
 
+TEST_F(About, LinksAreReadAsLinksOpenFromTheKeyboardAndShowTheirFocus) {
+    QWidget* about = shell->windows().openWindow(QStringLiteral("about"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    auto* link = about->findChildren<ExternalLink*>().front();
+
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(link);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Link);
+    EXPECT_EQ(read->text(QAccessible::Name).toStdString(), link->title());
+    EXPECT_TRUE(read->state().focusable);
+    ASSERT_NE(read->actionInterface(), nullptr);
+    read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(sim.workspace.openedURLs, std::vector<std::string>{link->urlString()});
+
+    // The first link has the focus as the window opens, and shows it.
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return link->hasFocus(); }));
+    const QImage focused = link->grab().toImage();
+    link->clearFocus();
+    ASSERT_TRUE(testing::runEventLoopUntil([&] { return !link->hasFocus(); }));
+    EXPECT_NE(link->grab().toImage(), focused) << "no focus mark";
+    link->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(link, Qt::Key_Return);
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(sim.workspace.openedURLs.size(), 3u);
+}
+
 TEST_F(About, EscapeAndCtrlWCloseTheWindowAndNotTheProgram) {
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
