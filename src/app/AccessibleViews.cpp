@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
+#include <QWindow>
 #include <mutex>
 
 #include "app/ExternalLink.h"
@@ -113,7 +116,52 @@ class LinkAccessible final : public QAccessibleWidget {
     }
 };
 
+// The program as screen readers see it: its windows, and its menu while it is open. Qt's own
+// application object leaves popup windows out of its children, so that the menu opened from
+// the status area had no place in the tree a screen reader walks.
+class ApplicationAccessible final : public QAccessibleObject {
+  public:
+    explicit ApplicationAccessible(QObject* application) : QAccessibleObject(application) {}
+
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? QGuiApplication::applicationDisplayName() : QString();
+    }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    int childCount() const override { return int(roots().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const auto all = roots();
+        return index >= 0 && index < all.size() ? all.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return int(roots().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+    QAccessibleInterface* focusChild() const override {
+        QWindow* focused = QGuiApplication::focusWindow();
+        return focused != nullptr ? focused->accessibleRoot() : nullptr;
+    }
+
+  private:
+    static QList<QAccessibleInterface*> roots() {
+        QList<QAccessibleInterface*> list;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->type() == Qt::Desktop ||
+                (window->type() == Qt::Popup && !window->isVisible())) {
+                continue;
+            }
+            if (QAccessibleInterface* root = window->accessibleRoot()) {
+                list.append(root);
+            }
+        }
+        return list;
+    }
+};
+
 QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("QApplication") && object == QCoreApplication::instance()) {
+        return new ApplicationAccessible(object);
+    }
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) {
         return nullptr;

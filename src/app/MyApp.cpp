@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QSessionManager>
 
+#include "app/AccessibleViews.h"
 #include "app/Artwork.h"
 #include "platform/linux/session/ApplicationId.h"
 
@@ -18,6 +19,7 @@ MyApp::MyApp(const Desktop& desktop, QObject* parent)
           shared_, [this](const QString& identifier) { windows_.openWindow(identifier); },
           [this] { terminate(); }),
       statusItem_(menu_.menu()) {
+    installAccessibleViews();
     // The program lives in the status area: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(applicationIcon());

@@ -10,6 +10,7 @@ import tempfile
 import time
 
 import dbus
+import pyatspi
 from dbus.mainloop.glib import DBusGMainLoop
 
 from desktop_session import (Daemon, Quillmoor, TrayHost, check, end, owner_pid, post,
@@ -346,7 +347,57 @@ def case_startup(name, binary):
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
 
 
+def case_screen_reader(name, binary):
+    """What a screen reader reads over AT-SPI: the menu opened from the status area, with its
+    entries, and the About window's links as links."""
+    Daemon(name).start()
+    # As a screen reader does when it starts: toolkits put their windows on the bus.
+    dbus.SessionBus().get_object("org.a11y.Bus", "/org/a11y/bus").Set(
+        "org.a11y.Status", "ScreenReaderEnabled", dbus.Boolean(True),
+        dbus_interface=dbus.PROPERTIES_IFACE, timeout=5)
+    tray = TrayHost()
+    app = Quillmoor(binary, tray)
+
+    def application():
+        for found in pyatspi.Registry.getDesktop(0):
+            if found is not None and found.get_process_id() == app.process.pid:
+                return found
+        return None
+
+    def named(node, role, depth=0):
+        """The names of the elements with this role under `node`."""
+        names = []
+        for child in (node or []):
+            if child is None:
+                continue
+            if child.getRoleName() == role:
+                names.append(child.name)
+            if depth < 6:
+                names += named(child, role, depth + 1)
+        return names
+
+    check(wait_until(application, 15), "Quillmoor is not on the accessibility bus")
+    # A left click on the icon: the menu opens, and its entries can be read.
+    bus_name, path = app.item
+    dbus.SessionBus().get_object(bus_name, path).Activate(
+        dbus.Int32(100), dbus.Int32(100), dbus_interface="org.kde.StatusNotifierItem", timeout=5)
+    entries = wait_until(lambda: named(application(), "menu item")
+                         + named(application(), "check menu item")
+                         + named(application(), "radio menu item"), 15)
+    check("Top Left" in entries and "Quit Quillmoor" in entries,
+          f"the open menu's entries on the bus: {entries}")
+    say(f"  the open menu: {len(entries)} entries read, among them {entries[:3]}")
+
+    app.choose("About Quillmoor\u2026")
+    links = wait_until(lambda: named(application(), "link"), 15)
+    check(links == ["vellacott.app", "support.vellacott.app", "See all apps\u2026"],
+          f"the About window's links: {links}")
+    say(f"  About: links read as links {links}")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+
+
 CASES = {
+    "screen_reader": case_screen_reader,
     "instance": case_instance,
     "commands": case_commands,
     "startup": case_startup,
