@@ -1,10 +1,10 @@
 #include "platform/linux/desktops/GnomeShellPlacement.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 
+#include "platform/linux/desktops/BusCalls.h"
 #include "platform/linux/desktops/MeansReach.h"
 
 namespace quillmoor::linuxdesktop {
@@ -28,8 +28,8 @@ bool shellOwnsItsName() {
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     call << text(GnomeShellPlacement::shellService);
     // The bus daemon's own answer, which does not wait for the shell.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, busTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+    QDBusMessage reply;
+    return !callNow(call, busTimeoutMs, &reply) && !reply.arguments().isEmpty() &&
            reply.arguments().constFirst().toBool();
 }
 }  // namespace
@@ -100,20 +100,18 @@ void GnomeShellPlacement::askExtensionState() {
                                                        text(extensionsInterface),
                                                        QStringLiteral("GetExtensionInfo"));
     call << text(extensionUuid);
-    auto* pending = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<QVariantMap> reply = *w;
-        if (reply.isError()) {
-            report(diagnostics_, LogLevel::error,
-                   "GNOME Shell did not say how Quillmoor's extension is: " +
-                       reply.error().message().toStdString());
-            takeState(ExtensionState::failed);
-            return;
-        }
-        takeState(extensionStateFrom(reply.value()));
-    });
+    callSoon(
+        this, call, callTimeoutMs,
+        [this](const QDBusMessage& reply, std::optional<std::string> error) {
+            if (error || reply.arguments().isEmpty()) {
+                report(diagnostics_, LogLevel::error,
+                       "GNOME Shell did not say how Quillmoor's extension is: " +
+                           error.value_or("no answer"));
+                takeState(ExtensionState::failed);
+                return;
+            }
+            takeState(extensionStateFrom(qdbus_cast<QVariantMap>(reply.arguments().constFirst())));
+        });
 }
 
 void GnomeShellPlacement::onExtensionStateChanged(const QString& uuid, const QVariantMap& info) {
@@ -186,17 +184,14 @@ void GnomeShellPlacement::sendPlacement() {
                                               text(interfaceName), QStringLiteral("Reset"));
     }
     sent_ = wanted_;
-    auto* pending = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        if (w->isError()) {
-            report(diagnostics_, LogLevel::error,
-                   "Quillmoor's Shell extension did not place the banners: " +
-                       w->error().message().toStdString());
-            sent_.reset();  // the next change tries again
-        }
-    });
+    callSoon(this, call, callTimeoutMs,
+             [this](const QDBusMessage&, std::optional<std::string> error) {
+                 if (error) {
+                     report(diagnostics_, LogLevel::error,
+                            "Quillmoor's Shell extension did not place the banners: " + *error);
+                     sent_.reset();  // the next change tries again
+                 }
+             });
 }
 
 void GnomeShellPlacement::restoreNow() {
@@ -205,15 +200,13 @@ void GnomeShellPlacement::restoreNow() {
         return;  // the shell has its own placement
     }
     sent_ = wanted_;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(text(shellService), text(objectPath), text(interfaceName),
-                                       QStringLiteral("Reset")),
-        QDBus::Block, quitTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
+    if (const auto error =
+            callNow(QDBusMessage::createMethodCall(text(shellService), text(objectPath),
+                                                   text(interfaceName), QStringLiteral("Reset")),
+                    quitTimeoutMs)) {
         // The extension also resets once this program has left the bus.
         report(diagnostics_, LogLevel::error,
-               "Quillmoor's Shell extension did not reset the banners: " +
-                   reply.errorMessage().toStdString());
+               "Quillmoor's Shell extension did not reset the banners: " + *error);
     }
 }
 
@@ -229,20 +222,18 @@ void GnomeShellPlacement::acceptOffer() {
                                                        text(extensionsInterface),
                                                        QStringLiteral("EnableExtension"));
     call << text(extensionUuid);
-    auto* pending = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(call, callTimeoutMs), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusPendingReply<bool> reply = *w;
-        if (reply.isError() || !reply.value()) {
-            report(diagnostics_, LogLevel::error,
-                   "GNOME Shell did not switch on Quillmoor's Shell extension: " +
-                       (reply.isError() ? reply.error().message().toStdString()
-                                        : std::string("it refused")));
-        }
-        // The state signal tells the outcome; ask as well, in case it was missed.
-        askExtensionState();
-    });
+    callSoon(this, call, callTimeoutMs,
+             [this](const QDBusMessage& reply, std::optional<std::string> error) {
+                 const bool switchedOn = !error && !reply.arguments().isEmpty() &&
+                                         reply.arguments().constFirst().toBool();
+                 if (!switchedOn) {
+                     report(diagnostics_, LogLevel::error,
+                            "GNOME Shell did not switch on Quillmoor's Shell extension: " +
+                                error.value_or("it refused"));
+                 }
+                 // The state signal tells the outcome; ask as well, in case it was missed.
+                 askExtensionState();
+             });
 }
 
 }  // namespace quillmoor::linuxdesktop

@@ -1,9 +1,6 @@
 #include "platform/linux/desktops/KWinScriptPlacement.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QSettings>
 
 #include "platform/linux/desktops/BusCalls.h"

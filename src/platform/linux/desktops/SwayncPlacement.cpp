@@ -26,11 +26,6 @@ QDBusMessage changeCall(const swaync::ConfigValue& change) {
          << QString();
     return call;
 }
-
-bool sameValue(const std::optional<swaync::ConfigValue>& a,
-               const std::optional<swaync::ConfigValue>& b) {
-    return a.has_value() == b.has_value() && (!a || (a->key == b->key && a->value == b->value));
-}
 }  // namespace
 
 SwayncPlacement::SwayncPlacement(const ChangeHandlers& changed, const DiagnosticSink& diagnostics,
@@ -144,7 +139,7 @@ void SwayncPlacement::apply() {
     if (wanted_) {
         needed = swaync::planFor(own_, *wanted_).change;
     }
-    if (sameValue(needed, applied_)) {
+    if (needed == applied_) {
         return;
     }
     // Each change starts from the file, so setting the one key is enough; without one, the

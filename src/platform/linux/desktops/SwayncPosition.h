@@ -46,6 +46,8 @@ StackCorner ownCorner(std::string_view configText);
 struct ConfigValue {
     std::string key;    // "positionX" or "positionY"
     std::string value;  // "left", "center", "right"; "top", "bottom"
+
+    bool operator==(const ConfigValue&) const = default;
 };
 
 // How banners get to `where` from the file's `own` placement.
