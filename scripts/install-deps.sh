@@ -8,6 +8,8 @@ packages=(
     cmake g++ make pkg-config git
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-svg-dev libgl-dev libatspi2.0-dev libsystemd-dev libxcb1-dev libxcb-res0-dev libxcb-xtest0-dev
+    # the translations: Qt's tools that make them, and Qt's own for its standard buttons
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     # a desktop to run and test on: X server, buses, accessibility, notification daemons
     xvfb xauth dbus dbus-x11 at-spi2-core libatk-adaptor
     notification-daemon xfce4-notifyd mate-notification-daemon libnotify-bin

@@ -33,8 +33,10 @@ void useColor(QLabel* label, const QColor& color) {
 }
 
 ExternalLink* link(const MakerLink& maker, Workspace& workspace, QWidget* parent) {
-    return new ExternalLink(std::string(maker.title), std::string(maker.urlString), workspace,
-                            parent);
+    // A link's title is a domain name or a text to translate; a lookup leaves a domain as it is.
+    return new ExternalLink(
+        QCoreApplication::translate("About", std::string(maker.title).c_str()).toStdString(),
+        std::string(maker.urlString), workspace, parent);
 }
 }  // namespace
 
@@ -83,7 +85,8 @@ QLayout* AboutView::makeHeader(Workspace& workspace, ApplicationBundle& bundle) 
     header->addWidget(version, 0, Qt::AlignHCenter);
 
     auto* description =
-        textLabel(QStringLiteral("Puts your desktop’s notification banners where you want them."),
+        textLabel(QCoreApplication::translate(
+                      "About", "Puts your desktop’s notification banners where you want them."),
                   textStyleFont(TextStyle::callout, body), "description", this);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
@@ -107,7 +110,7 @@ QLayout* AboutView::makeOtherApps(Workspace& workspace) {
     others->setSpacing(6);
     others->setAlignment(Qt::AlignLeading);
 
-    auto* heading = textLabel(QStringLiteral("More apps by Vellacott"),
+    auto* heading = textLabel(QCoreApplication::translate("About", "More apps by Vellacott"),
                               textStyleFont(TextStyle::headline, font()), "heading", this);
     heading->setContentsMargins(8, 0, 8, 0);
     others->addWidget(heading);

@@ -46,7 +46,7 @@ QWidget* AppWindows::openWindow(const QString& identifier) {
         about_->setAttribute(Qt::WA_DeleteOnClose);
         about_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint);
-        about_->setWindowTitle(QStringLiteral("About Quillmoor"));
+        about_->setWindowTitle(QCoreApplication::translate("About", "About Quillmoor"));
         addKeys(about_, terminate_);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame(QPoint(0, 0), about_->size());

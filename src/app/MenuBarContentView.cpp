@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
@@ -60,7 +61,8 @@ void MenuBarContentView::build() {
         line->setEnabled(false);
     }
 
-    openSettings_ = menu.addAction(QStringLiteral("Open Accessibility Settings…"));
+    openSettings_ =
+        menu.addAction(QCoreApplication::translate("Menu", "Open Accessibility Settings…"));
     connect(openSettings_, &QAction::triggered, this,
             [this] { mover_->openAccessibilitySettings(); });
 
@@ -73,7 +75,8 @@ void MenuBarContentView::build() {
     addPlacementPicker();
     menu.addSeparator();
 
-    showTestNotification_ = menu.addAction(QStringLiteral("Show Test Notification"));
+    showTestNotification_ =
+        menu.addAction(QCoreApplication::translate("Menu", "Show Test Notification"));
     connect(showTestNotification_, &QAction::triggered, this, [this] {
         // The post waits for the notification service; the menu does not.
         startTask(shared_.desktop().scheduler, [notifier = shared_.notifier()](TaskContext&) {
@@ -81,7 +84,7 @@ void MenuBarContentView::build() {
         });
     });
 
-    launchAtLogin_ = menu.addAction(QStringLiteral("Launch at Login"));
+    launchAtLogin_ = menu.addAction(QCoreApplication::translate("Menu", "Launch at Login"));
     launchAtLogin_->setCheckable(true);
     connect(launchAtLogin_, &QAction::triggered, this, [this](bool on) {
         mover_->setLaunchAtLogin(on);
@@ -91,19 +94,21 @@ void MenuBarContentView::build() {
     menu.addSeparator();
 
     // What only a fault calls for stays out of the way of the user's choices.
-    QMenu* troubleshooting = menu.addMenu(QStringLiteral("Troubleshooting"));
+    QMenu* troubleshooting = menu.addMenu(QCoreApplication::translate("Menu", "Troubleshooting"));
     troubleshooting->setStyle(&style_);
-    debugLogging_ = troubleshooting->addAction(QStringLiteral("Debug Logging"));
+    debugLogging_ =
+        troubleshooting->addAction(QCoreApplication::translate("Menu", "Debug Logging"));
     debugLogging_->setCheckable(true);
     connect(debugLogging_, &QAction::triggered, this, [this](bool on) {
         mover_->setDebugLogging(on);
         refresh();
     });
 
-    dumpWindows_ = troubleshooting->addAction(QStringLiteral("Dump Notification Windows to Log"));
+    dumpWindows_ = troubleshooting->addAction(
+        QCoreApplication::translate("Menu", "Dump Notification Windows to Log"));
     connect(dumpWindows_, &QAction::triggered, this, [this] { mover_->dumpWindowsToLog(); });
 
-    showLogFile_ = troubleshooting->addAction(QStringLiteral("Show Log File"));
+    showLogFile_ = troubleshooting->addAction(QCoreApplication::translate("Menu", "Show Log File"));
     connect(showLogFile_, &QAction::triggered, this, [this] { shared_.log().revealLogFile(); });
     // Also for the dump, which shows the log file when it is done.
     shared_.log().setRevealFailureHandler(
@@ -111,14 +116,14 @@ void MenuBarContentView::build() {
 
     menu.addSeparator();
 
-    about_ = menu.addAction(QStringLiteral("About Quillmoor…"));
+    about_ = menu.addAction(QCoreApplication::translate("Menu", "About Quillmoor…"));
     connect(about_, &QAction::triggered, this, [this] { openWindow_(QStringLiteral("about")); });
 
     // No key is shown beside Quit: the panel draws its own copy of this menu, and with it
     // open or closed no window of Quillmoor's has the keyboard, so the key could not work
     // (short of grabbing it from every other program). While this menu itself is open, the
     // usual quit key works all the same.
-    quit_ = menu.addAction(QStringLiteral("Quit Quillmoor"));
+    quit_ = menu.addAction(QCoreApplication::translate("Menu", "Quit Quillmoor"));
     connect(quit_, &QAction::triggered, this, [this] { terminate_(); });
     auto* quitKey = new QShortcut(quitKeys(), &menu);
     connect(quitKey, &QShortcut::activated, this, [this] { terminate_(); });
@@ -127,7 +132,7 @@ void MenuBarContentView::build() {
 void MenuBarContentView::addPlacementPicker() {
     // A heading as an inactive entry rather than a section: the exported menu has no
     // titled separators, and the panel's copy would lose the title.
-    QAction* heading = menu_->addAction(QStringLiteral("Placement"));
+    QAction* heading = menu_->addAction(QCoreApplication::translate("Menu", "Placement"));
     heading->setEnabled(false);
     QFont bold = heading->font();
     bold.setBold(true);
@@ -158,7 +163,10 @@ QString MenuBarContentView::summary() const {
 }
 
 void MenuBarContentView::refresh() {
-    const std::string statusText = mover_->status();
+    // The engine's first status is written where no language is known; the others come
+    // translated from the desktop's layer, and a lookup leaves them as they are.
+    const std::string statusText =
+        QCoreApplication::translate("Status", mover_->status().c_str()).toStdString();
     const QString status = QString::fromStdString(statusText);
     const std::vector<std::string> lines = statusLines(statusText, statusWidth, maxStatusLines);
     for (std::size_t i = 0; i < statusLines_.size(); ++i) {
@@ -167,9 +175,9 @@ void MenuBarContentView::refresh() {
         line->setToolTip(status);
         line->setVisible(i == 0 || i < lines.size());
     }
-    const QString summary = QStringLiteral("Quillmoor: banners at ") +
-                            text(placementLabel(mover_->placement()).title) + QLatin1Char('\n') +
-                            status;
+    const QString summary = QCoreApplication::translate("Menu", "Quillmoor: banners at %1")
+                                .arg(text(placementLabel(mover_->placement()).title)) +
+                            QLatin1Char('\n') + status;
     if (summary != summary_) {
         summary_ = summary;
         Q_EMIT summaryChanged(summary_);

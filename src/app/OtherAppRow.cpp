@@ -1,5 +1,6 @@
 #include "app/OtherAppRow.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -26,8 +27,10 @@ QLabel* passiveLabel(const QString& text, QWidget* parent) {
 
 OtherAppRow::OtherAppRow(OtherApp app, Workspace& workspace, QWidget* parent)
     : QAbstractButton(parent), app_(std::move(app)), workspace_(workspace) {
+    // The taglines are written in English in the list and shown in the user's language.
+    app_.tagline = QCoreApplication::translate("About", app_.tagline.c_str()).toStdString();
     setAccessibleName(QString::fromStdString(app_.name + ", " + app_.tagline));
-    setAccessibleDescription(QString::fromUtf8(otherAppRowHint));
+    setAccessibleDescription(QCoreApplication::translate("About", otherAppRowHint));
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -8,7 +8,8 @@
 namespace quillmoor::app {
 
 // The hint screen readers give for a row.
-inline constexpr const char* otherAppRowHint = "Opens the app\u2019s web page";
+inline constexpr const char* otherAppRowHint =
+    QT_TRANSLATE_NOOP("About", "Opens the app’s web page");
 
 // One of the maker's other apps in the About window: icon, name, tagline and a trailing
 // symbol. The whole padded row is the click target and opens the app's page; the row is

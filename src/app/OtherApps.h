@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <QtGlobal>
+
 namespace quillmoor::app {
 
 // One of the maker's other apps, as the About window lists it. Names are distinct: a row is
@@ -26,6 +28,7 @@ inline constexpr std::array<MakerLink, 2> headerLinks = {
     MakerLink{"vellacott.app", "https://vellacott.app/quillmoor"},
     MakerLink{"support.vellacott.app", "https://support.vellacott.app/quillmoor"},
 };
-inline constexpr MakerLink allAppsLink{"See all apps…", "https://vellacott.app/apps"};
+inline constexpr MakerLink allAppsLink{QT_TRANSLATE_NOOP("About", "See all apps…"),
+                                       "https://vellacott.app/apps"};
 
 }  // namespace quillmoor::app

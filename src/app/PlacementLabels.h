@@ -9,7 +9,7 @@ namespace quillmoor::app {
 
 // How the menu shows a placement: its title and the name of its symbol.
 struct PlacementLabel {
-    std::string_view title;
+    std::string title;  // in the user's language
     std::string_view symbol;
 };
 

@@ -17,6 +17,7 @@
 #include "app/StartupChecks.h"
 #include "app/StartupFailure.h"
 #include "app/TerminationSignals.h"
+#include "app/Translations.h"
 #include "app/TrayPresence.h"
 #include "app/VersionText.h"
 #include "engine/NotificationMover.h"
@@ -83,6 +84,7 @@ int runTrayApplication(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillmoor"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION_SHORT));
+    installTranslations(*application);
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

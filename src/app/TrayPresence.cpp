@@ -1,10 +1,16 @@
 #include "app/TrayPresence.h"
 
+#include <QCoreApplication>
+
 namespace quillmoor::app {
 
+std::string TrayPresence::shown(std::string_view text) {
+    return QCoreApplication::translate("Banner", std::string(text).c_str()).toStdString();
+}
+
 std::string TrayPresence::welcomeText(bool inTray) {
-    return std::string(welcomeLead) +
-           (inTray ? " " + std::string(welcomeInTray) : "\n" + std::string(commandLineHint));
+    return shown(welcomeLead) +
+           (inTray ? " " + shown(welcomeInTray) : "\n" + shown(commandLineHint));
 }
 
 TrayPresence::TrayPresence(StatusItem& statusItem, SharedEngine& shared)
@@ -13,7 +19,7 @@ TrayPresence::TrayPresence(StatusItem& statusItem, SharedEngine& shared)
     graceTimer_ = shared_.desktop().scheduler.runAfter(trayGracePeriod, [this] {
         graceTimer_ = 0;
         if (!statusItem_.isInTray()) {
-            post("no-status-area", noTrayTitle, commandLineHint);
+            post("no-status-area", shown(noTrayTitle), shown(commandLineHint));
         }
     });
 }
@@ -31,8 +37,8 @@ void TrayPresence::activate() {
     if (statusItem_.openMenuAtIcon()) {
         return;
     }
-    post("already-running", alreadyRunningTitle,
-         statusItem_.isInTray() ? iconHint : commandLineHint);
+    post("already-running", shown(alreadyRunningTitle),
+         shown(statusItem_.isInTray() ? iconHint : commandLineHint));
 }
 
 void TrayPresence::post(std::string_view identifier, std::string_view title,

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <QtGlobal>
+
 #include "app/SharedEngine.h"
 #include "app/StatusItem.h"
 #include "platform/MainThreadScheduler.h"
@@ -29,19 +31,25 @@ class TrayPresence {
   public:
     static constexpr Milliseconds trayGracePeriod{5000};
 
-    static constexpr std::string_view noTrayTitle = "Quillmoor has no icon on this desktop";
-    static constexpr std::string_view alreadyRunningTitle = "Quillmoor is already running";
+    static constexpr std::string_view noTrayTitle =
+        QT_TRANSLATE_NOOP("Banner", "Quillmoor has no icon on this desktop");
+    static constexpr std::string_view alreadyRunningTitle =
+        QT_TRANSLATE_NOOP("Banner", "Quillmoor is already running");
     // The commands stand on lines of their own, which fit a banner's width: the daemon
     // wraps a long line at its spaces, and a command broken across lines is hard to type.
-    static constexpr std::string_view commandLineHint =
+    static constexpr std::string_view commandLineHint = QT_TRANSLATE_NOOP(
+        "Banner",
         "This desktop shows no status area for Quillmoor's icon. Choose where banners go in a "
-        "terminal:\nquillmoor --placement bottomRight\n(quillmoor --help lists every placement)";
-    static constexpr std::string_view welcomeLead =
-        "Quillmoor puts your notification banners where you choose, as it did this one.";
+        "terminal:\nquillmoor --placement bottomRight\n(quillmoor --help lists every placement)");
+    static constexpr std::string_view welcomeLead = QT_TRANSLATE_NOOP(
+        "Banner", "Quillmoor puts your notification banners where you choose, as it did this one.");
     static constexpr std::string_view welcomeInTray =
-        "Choose the place from its bell in the panel's status area.";
+        QT_TRANSLATE_NOOP("Banner", "Choose the place from its bell in the panel's status area.");
     static constexpr std::string_view iconHint =
-        "Its menu opens from its bell in the panel's status area.";
+        QT_TRANSLATE_NOOP("Banner", "Its menu opens from its bell in the panel's status area.");
+
+    // The texts above, written in English, shown in the user's language.
+    static std::string shown(std::string_view text);
 
     // What the welcome banner says: where the icon is, or without one how to choose.
     static std::string welcomeText(bool inTray);

@@ -1,5 +1,8 @@
 #include "app/VersionText.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 namespace quillmoor::app {
 
 namespace {
@@ -20,8 +23,10 @@ std::string stringOr(const std::optional<InfoDictionary>& info, std::string_view
 }  // namespace
 
 std::string versionText(const std::optional<InfoDictionary>& info) {
-    return "Version " + stringOr(info, shortVersionKey, "1.0") + " (" +
-           stringOr(info, buildVersionKey, "1") + ")";
+    return QCoreApplication::translate("About", "Version %1 (%2)")
+        .arg(QString::fromStdString(stringOr(info, shortVersionKey, "1.0")),
+             QString::fromStdString(stringOr(info, buildVersionKey, "1")))
+        .toStdString();
 }
 
 InfoDictionary buildInfoDictionary() {

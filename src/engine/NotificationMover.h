@@ -19,6 +19,7 @@
 #include "engine/Tuning.h"
 #include "platform/Desktop.h"
 #include "platform/MainThreadTask.h"
+#include "platform/UserText.h"
 
 namespace quillmoor {
 
@@ -31,7 +32,7 @@ inline constexpr std::string_view bannerGeometryKey = "bannerGeometry";
 inline constexpr std::string_view ownPlacementKey = "daemonPlacement";
 
 // The status before start; every later one comes from the platform (BannerProcessStatus).
-inline constexpr std::string_view statusStarting = "Starting\u2026";
+inline constexpr std::string_view statusStarting = QUILLMOOR_TEXT("Status", "Starting…");
 
 // Registered on the notification centre's application element, in this order.
 inline constexpr std::array<std::string_view, 4> applicationNotifications = {

@@ -12,6 +12,7 @@
 #include "platform/MainThreadTask.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserNotificationCenter.h"
+#include "platform/UserText.h"
 #include "platform/Workspace.h"
 
 namespace quillmoor {
@@ -28,7 +29,8 @@ inline constexpr std::string_view hasShownWelcomeNotificationKey = "hasShownWelc
 
 // The banner the program posts of its own, as a welcome and on demand.
 inline constexpr std::string_view testNotificationTitle = "Quillmoor";
-inline constexpr std::string_view testNotificationBody = "Here's where your notifications appear!";
+inline constexpr std::string_view testNotificationBody =
+    QUILLMOOR_TEXT("Banner", "Here's where your notifications appear!");
 inline constexpr std::string_view testNotificationIdentifierPrefix = "welcome-";
 
 inline constexpr Milliseconds welcomeDelay{1500};

@@ -38,7 +38,7 @@ done
 if grep -qxF at-spi2-core <<<"$names"; then
     fail "Depends has at-spi2-core, which is only recommended"
 fi
-[ "$(field Recommends)" = "at-spi2-core, libatk-adaptor" ] ||
+[ "$(field Recommends)" = "at-spi2-core, libatk-adaptor, qt6-translations-l10n" ] ||
     fail "Recommends is $(field Recommends)"
 grep -qF 'libqt6widgets6 (>= ' <<<"$depends" || fail "no versioned Qt dependency: not from shlibdeps?"
 
@@ -55,7 +55,9 @@ expected="./usr/bin/quillmoor
 ./usr/share/icons/hicolor/scalable/apps/app.vellacott.Quillmoor.svg
 ./usr/share/icons/hicolor/symbolic/apps/app.vellacott.Quillmoor-symbolic.svg
 ./usr/share/man/man1/quillmoor.1.gz
-./usr/share/metainfo/app.vellacott.Quillmoor.metainfo.xml"
+./usr/share/metainfo/app.vellacott.Quillmoor.metainfo.xml
+./usr/share/quillmoor/translations/quillmoor_de.qm
+./usr/share/quillmoor/translations/quillmoor_fr.qm"
 if [ "$files" != "$expected" ]; then
     fail "the package's files differ:"
     diff <(echo "$expected") <(echo "$files") || true

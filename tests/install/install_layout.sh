@@ -32,7 +32,9 @@ share/man/man1/quillmoor.1.gz
 share/bash-completion/completions/quillmoor
 share/fish/vendor_completions.d/quillmoor.fish
 share/doc/quillmoor/copyright
-share/doc/quillmoor/changelog.gz"
+share/doc/quillmoor/changelog.gz
+share/quillmoor/translations/quillmoor_de.qm
+share/quillmoor/translations/quillmoor_fr.qm"
 actual="$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 if [ "$actual" != "$(sort <<<"$expected")" ]; then
     fail "installed files differ from the expected layout:"

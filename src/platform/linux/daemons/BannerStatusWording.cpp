@@ -1,58 +1,72 @@
 #include "platform/linux/daemons/BannerStatusWording.h"
 
 #include "platform/linux/daemons/KnownDaemons.h"
+#include "platform/linux/session/Translation.h"
 
 namespace quillmoor::linuxdesktop::wording {
 
 std::string accessRequired() {
-    return "No accessibility bus: install at-spi2-core";
+    return translated("Status", "No accessibility bus: install at-spi2-core");
 }
 
 std::string notRunning() {
-    return "No notification daemon is running";
+    return translated("Status", "No notification daemon is running");
 }
 
 std::string observerFailed(std::string_view name) {
-    return "Could not observe " + std::string(name);
+    return filledIn(translated("Status", "Could not observe %1"), {name});
 }
 
 std::string watching(std::string_view name) {
-    return "Watching " + std::string(name);
+    return filledIn(translated("Status", "Watching %1"), {name});
 }
 
 std::string own(std::string_view name) {
-    return name.empty() ? std::string("Default") : std::string(name) + "'s own";
+    return name.empty() ? translated("Status", "Default")
+                        : filledIn(translated("Status", "%1's own"), {name});
 }
 
 std::optional<std::string> immovable(std::string_view name, BannerObstacle obstacle,
                                      std::string_view qtPlatform) {
-    const std::string daemon(name);
+    const KnownDaemon* known = knownDaemon(name);
+    const bool compositorPlaces =
+        obstacle == BannerObstacle::wayland && known != nullptr && !known->placesItselfOnWayland;
     std::string fact;
     switch (obstacle) {
         case BannerObstacle::none:
             return std::nullopt;
         case BannerObstacle::notX11:
-            fact = "No X11 display (Qt platform " + std::string(qtPlatform) + "): " + daemon +
-                   "'s banners cannot be moved";
+            fact = filledIn(translated("Status",
+                                       "No X11 display (Qt platform %1): %2's banners "
+                                       "cannot be moved"),
+                            {qtPlatform, name});
             break;
         case BannerObstacle::wayland:
-            fact = "Wayland session: no program may move " + daemon + "'s banners";
+            fact = compositorPlaces
+                       ? filledIn(translated("Status",
+                                             "Wayland session: no program may move "
+                                             "%1's banners, and the compositor "
+                                             "places them"),
+                                  {name})
+                       : filledIn(translated("Status",
+                                             "Wayland session: no program may move %1's banners"),
+                                  {name});
             break;
         case BannerObstacle::refusesMoves:
-            fact = daemon + " does not let its banners be moved";
+            fact = filledIn(translated("Status", "%1 does not let its banners be moved"), {name});
             break;
         case BannerObstacle::drawnInShell:
-            fact = daemon + " draws its banners inside the desktop shell, so they cannot be moved";
+            fact = filledIn(translated("Status",
+                                       "%1 draws its banners inside the desktop shell, "
+                                       "so they cannot be moved"),
+                            {name});
             break;
     }
-    const KnownDaemon* known = knownDaemon(name);
-    if (obstacle == BannerObstacle::wayland && known != nullptr && !known->placesItselfOnWayland) {
-        return fact + ", and the compositor places them";
-    }
-    if (known == nullptr || known->placement.empty()) {
+    if (compositorPlaces || known == nullptr || known->placement.empty()) {
         return fact;
     }
-    return fact + "; " + std::string(known->placement);
+    // The daemon's own setting, named in its own settings' words.
+    return fact + "; " + translated("Status", known->placement.data());
 }
 
 }  // namespace quillmoor::linuxdesktop::wording

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/UserText.h"
+
 namespace quillmoor::linuxdesktop {
 
 namespace {
@@ -13,19 +15,24 @@ constexpr std::array<KnownDaemon, 11> daemons = {{
     // 0.7 on Wayland (sway) shows its banners where the compositor puts them, whatever
     // notify-location says.
     {"xfce4-notifyd", DaemonBanners::movable, "",
-     "place its banners with Default position in xfce4-notifyd-config", false},
+     QUILLMOOR_TEXT("Status", "place its banners with Default position in xfce4-notifyd-config"),
+     false},
     {"mate-notification-daemon", DaemonBanners::movable, "",
-     "place its banners with Position in mate-notification-properties"},
+     QUILLMOOR_TEXT("Status", "place its banners with Position in mate-notification-properties")},
     {"budgie-daemon", DaemonBanners::movable, "", ""},
     {"gnome-flashback", DaemonBanners::movable, "", ""},
-    {"dunst", DaemonBanners::movable, "", "place its banners with origin in dunstrc"},
+    {"dunst", DaemonBanners::movable, "",
+     QUILLMOOR_TEXT("Status", "place its banners with origin in dunstrc")},
     {"lxqt-notificationd", DaemonBanners::movable, "",
-     "place its banners with Position in LXQt's notification settings"},
+     QUILLMOOR_TEXT("Status", "place its banners with Position in LXQt's notification settings")},
     {"cinnamon", DaemonBanners::drawnInShell, "Cinnamon",
-     "place its banners with bottom-notifications in org.cinnamon.desktop.notifications"},
+     QUILLMOOR_TEXT(
+         "Status",
+         "place its banners with bottom-notifications in org.cinnamon.desktop.notifications")},
     // KDE Plasma's popups are windows KWin manages, where the others' are override-redirect.
     {"plasmashell", DaemonBanners::movable, "",
-     "place its banners with Popup position in Plasma's notification settings"},
+     QUILLMOOR_TEXT("Status",
+                    "place its banners with Popup position in Plasma's notification settings")},
     // GNOME Shell's notification service is a gjs script; the shell draws the banners.
     {"gjs", DaemonBanners::drawnInShell, "GNOME Shell", ""},
     {"gnome-shell", DaemonBanners::drawnInShell, "GNOME Shell", ""},

@@ -2,6 +2,7 @@
 
 #include "platform/linux/desktops/DunstOrigin.h"
 #include "platform/linux/desktops/MeansReach.h"
+#include "platform/linux/session/Translation.h"
 #include "platform/linux/xdg/BoundedFile.h"
 #include "platform/linux/xdg/XdgPaths.h"
 
@@ -34,20 +35,25 @@ void DunstPlacement::setDaemon(ProcessId pid) {
 std::string DunstPlacement::status() {
     std::error_code error;
     if (failure_) {
-        return "Could not place dunst's banners: " + *failure_;
+        return filledIn(translated("Status", "Could not place dunst's banners: %1"), {*failure_});
     }
     if (!std::filesystem::exists(userConfig(), error)) {
-        return "dunst reads Quillmoor's placement only with a dunstrc of yours: create " +
-               userConfig().string() + " (it may be empty), then restart dunst";
+        return filledIn(translated("Status",
+                                   "dunst reads Quillmoor's placement only with a "
+                                   "dunstrc of yours: create %1 (it may be empty), "
+                                   "then restart dunst"),
+                        {userConfig().string()});
     }
     if (staleIn_) {
-        return "dunst shows its banners at the new placement from its next start: restart dunst";
+        return translated("Status",
+                          "dunst shows its banners at the new placement from its "
+                          "next start: restart dunst");
     }
-    return "Placing dunst's banners with its origin setting";
+    return translated("Status", "Placing dunst's banners with its origin setting");
 }
 
 std::string DunstPlacement::unreachableText(StackCorner) {
-    return "dunst cannot place banners there";
+    return translated("Status", "dunst cannot place banners there");
 }
 
 StackCorner DunstPlacement::ownCorner() {

@@ -6,6 +6,7 @@
 
 #include "platform/linux/desktops/BusCalls.h"
 #include "platform/linux/desktops/MeansReach.h"
+#include "platform/linux/session/Translation.h"
 
 namespace quillmoor::linuxdesktop {
 
@@ -139,24 +140,28 @@ void GnomeShellPlacement::takeState(ExtensionState state) {
 std::string GnomeShellPlacement::status() {
     switch (state_) {
         case ExtensionState::asking:
-            return "Asking GNOME Shell about Quillmoor's Shell extension\u2026";
+            return translated("Status", "Asking GNOME Shell about Quillmoor's Shell extension…");
         case ExtensionState::on:
-            return "Placing GNOME Shell's banners with Quillmoor's Shell extension";
+            return translated("Status",
+                              "Placing GNOME Shell's banners with Quillmoor's Shell extension");
         case ExtensionState::off:
-            return "Quillmoor's Shell extension is off: switch it on in Extensions to place "
-                   "GNOME Shell's banners";
+            return translated("Status",
+                              "Quillmoor's Shell extension is off: switch it on in "
+                              "Extensions to place GNOME Shell's banners");
         case ExtensionState::unknown:
-            return "GNOME Shell has not loaded Quillmoor's Shell extension: log out and back in "
-                   "once it is installed";
+            return translated("Status",
+                              "GNOME Shell has not loaded Quillmoor's Shell "
+                              "extension: log out and back in once it is installed");
         case ExtensionState::failed:
             break;
     }
-    return "GNOME Shell could not run Quillmoor's Shell extension: see the extension's errors "
-           "in GNOME Extensions";
+    return translated("Status",
+                      "GNOME Shell could not run Quillmoor's Shell extension: see the "
+                      "extension's errors in GNOME Extensions");
 }
 
 std::string GnomeShellPlacement::unreachableText(StackCorner) {
-    return "GNOME Shell cannot place banners there";
+    return translated("Status", "GNOME Shell cannot place banners there");
 }
 
 PlacementReach GnomeShellPlacement::reach(StackCorner where) {
@@ -212,7 +217,7 @@ void GnomeShellPlacement::restoreNow() {
 
 std::optional<std::string> GnomeShellPlacement::offer() {
     if (state_ == ExtensionState::off) {
-        return "Switch On Quillmoor's Shell Extension";
+        return translated("Menu", "Switch On Quillmoor's Shell Extension");
     }
     return std::nullopt;
 }

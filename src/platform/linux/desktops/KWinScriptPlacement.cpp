@@ -6,6 +6,7 @@
 #include "platform/linux/desktops/BusCalls.h"
 #include "platform/linux/desktops/KWinScript.h"
 #include "platform/linux/desktops/MeansReach.h"
+#include "platform/linux/session/Translation.h"
 #include "platform/linux/xdg/BoundedFile.h"
 #include "platform/linux/xdg/XdgPaths.h"
 
@@ -30,15 +31,16 @@ KWinScriptPlacement::KWinScriptPlacement(const ChangeHandlers& changed,
 
 std::string KWinScriptPlacement::status() {
     if (failure_) {
-        return "KWin did not take Quillmoor's script, so Plasma's banners stay where Plasma "
-               "puts them: " +
-               *failure_;
+        return filledIn(translated("Status",
+                                   "KWin did not take Quillmoor's script, so Plasma's "
+                                   "banners stay where Plasma puts them: %1"),
+                        {*failure_});
     }
-    return "Placing Plasma's banners with Quillmoor's KWin script";
+    return translated("Status", "Placing Plasma's banners with Quillmoor's KWin script");
 }
 
 std::string KWinScriptPlacement::unreachableText(StackCorner) {
-    return "KWin cannot place banners there";
+    return translated("Status", "KWin cannot place banners there");
 }
 
 StackCorner KWinScriptPlacement::ownCorner() {

@@ -8,6 +8,7 @@
 #include "platform/linux/desktops/BusCalls.h"
 #include "platform/linux/desktops/MakoModes.h"
 #include "platform/linux/desktops/MeansReach.h"
+#include "platform/linux/session/Translation.h"
 #include "platform/linux/xdg/BoundedFile.h"
 #include "platform/linux/xdg/XdgPaths.h"
 
@@ -98,13 +99,15 @@ void MakoPlacement::setDaemon(ProcessId pid) {
 
 std::string MakoPlacement::status() {
     if (hasModes_) {
-        return "Placing mako's banners with its modes";
+        return translated("Status", "Placing mako's banners with its modes");
     }
-    return "Add Quillmoor's modes to mako's config to place its banners, then run makoctl reload";
+    return translated("Status",
+                      "Add Quillmoor's modes to mako's config to place its banners, "
+                      "then run makoctl reload");
 }
 
 std::string MakoPlacement::unreachableText(StackCorner) {
-    return "mako cannot place banners there";
+    return translated("Status", "mako cannot place banners there");
 }
 
 StackCorner MakoPlacement::ownCorner() {
@@ -186,7 +189,7 @@ std::optional<std::string> MakoPlacement::offer() {
     if (hasModes_) {
         return std::nullopt;
     }
-    return "Show the Lines to Add to mako's Config\u2026";
+    return translated("Menu", "Show the Lines to Add to mako's Config…");
 }
 
 void MakoPlacement::acceptOffer() {

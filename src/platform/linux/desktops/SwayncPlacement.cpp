@@ -6,6 +6,7 @@
 
 #include "platform/linux/daemons/DaemonProcess.h"
 #include "platform/linux/desktops/BusCalls.h"
+#include "platform/linux/session/Translation.h"
 #include "platform/linux/xdg/BoundedFile.h"
 #include "platform/linux/xdg/XdgPaths.h"
 
@@ -95,31 +96,39 @@ void SwayncPlacement::setDaemon(ProcessId pid) {
 }
 
 std::string SwayncPlacement::status() {
-    return "Placing swaync's banners with its positionX and positionY settings";
+    return translated("Status",
+                      "Placing swaync's banners with its positionX and positionY settings");
 }
 
 std::string SwayncPlacement::unreachableText(StackCorner where) {
     const swaync::Plan plan = swaync::planFor(own_, where);
     if (plan.kind != swaync::Plan::Kind::configOnly) {
-        return "swaync cannot place banners in the middle of the screen";
+        return translated("Status", "swaync cannot place banners in the middle of the screen");
     }
     using Source = swaync::ConfigChoice::Source;
     const std::string lines = swaync::configLines(where);
-    const std::string start = "swaync places banners there only by its config: ";
     switch (config_.source) {
         case Source::named:
         case Source::user:
-            return start + "set " + lines + " in " + config_.path.string() +
-                   ", then run swaync-client -R";
+            return filledIn(translated("Status",
+                                       "swaync places banners there only by its "
+                                       "config: set %1 in %2, then run swaync-client -R"),
+                            {lines, config_.path.string()});
         case Source::system:
             // swaync chose its config when it started: one of the user's made now is read at
             // its next start.
-            return start + "copy " + config_.path.string() + " to " + userConfig_.string() +
-                   ", set " + lines + " in the copy, then restart swaync";
+            return filledIn(translated("Status",
+                                       "swaync places banners there only by its "
+                                       "config: copy %1 to %2, set %3 in the copy, then "
+                                       "restart swaync"),
+                            {config_.path.string(), userConfig_.string(), lines});
         case Source::none:
             break;
     }
-    return start + "write {" + lines + "} to " + userConfig_.string() + ", then restart swaync";
+    return filledIn(translated("Status",
+                               "swaync places banners there only by its config: write "
+                               "{%1} to %2, then restart swaync"),
+                    {lines, userConfig_.string()});
 }
 
 PlacementReach SwayncPlacement::reach(StackCorner where) {

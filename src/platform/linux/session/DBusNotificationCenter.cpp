@@ -1,5 +1,6 @@
 #include "platform/linux/session/DBusNotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -92,7 +93,9 @@ void DBusNotificationCenter::add(const NotificationRequest& request,
            << 0U                                     // replaces_id
            << QString()                              // app_icon
            << QString::fromStdString(request.title)  // summary
-           << QString::fromStdString(request.body)   // body
+           // The test banner's text is written where no language is known; the program's
+           // other banners come translated, and the lookup leaves them as they are.
+           << QCoreApplication::translate("Banner", request.body.c_str())  // body
            << actions
            // The desktop entry's name without ".desktop": how the desktop finds the
            // program's name and icon for the banner.

@@ -4,14 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "MarkingTranslator.h"
 #include "platform/linux/daemons/BannerStatusWording.h"
 #include "platform/linux/daemons/DaemonProcess.h"
 #include "platform/linux/daemons/KnownDaemons.h"
 #include "platform/linux/daemons/LinuxBannerStatus.h"
+#include "platform/linux/session/Translation.h"
 #include "platform/sim/SimScheduler.h"
 
 namespace quillmoor::linuxdesktop {
@@ -73,6 +76,67 @@ TEST(BannerStatusWording, NoTextNamesAnotherSystem) {
         for (const char* word : {"Notification Center", "macOS", "Mac", "menu bar"}) {
             EXPECT_EQ(text.find(word), std::string::npos) << text;
         }
+    }
+}
+
+// Every status text and each piece of one goes through translation: with a translator that
+// marks what it translates, nothing unmarked is left but the names filled in and the "; "
+// that joins a fact to the daemon's own setting.
+TEST(BannerStatusWording, EveryTextGoesThroughTranslation) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    testing::MarkingTranslator marking;
+    QCoreApplication::installTranslator(&marking);
+    const auto marked = [](const std::string& text) {
+        return testing::MarkingTranslator::marked(QString::fromStdString(text));
+    };
+    EXPECT_TRUE(marked(wording::accessRequired()));
+    EXPECT_TRUE(marked(wording::notRunning()));
+    EXPECT_EQ(wording::watching("dunst"), "⟦Watching dunst⟧");
+    EXPECT_TRUE(marked(wording::observerFailed("dunst")));
+    EXPECT_TRUE(marked(wording::own("dunst")));
+    EXPECT_TRUE(marked(wording::own({})));
+    for (int o = 1; o <= static_cast<int>(BannerObstacle::drawnInShell); ++o) {
+        const std::string text =
+            *wording::immovable("dunst", static_cast<BannerObstacle>(o), "vnc");
+        EXPECT_TRUE(marked(text)) << text;
+        // A fact and the daemon's own setting are two pieces, each translated whole.
+        EXPECT_NE(text.find("⟧; ⟦"), std::string::npos) << text;
+    }
+}
+
+// Filling in a translated text: each %N once, in one pass, whatever the arguments hold.
+TEST(Translation, FillsInEachNumberedArgumentInOnePass) {
+    const struct {
+        std::string_view text;
+        std::vector<std::string_view> arguments;
+        std::string_view filled;
+    } cases[] = {
+        {"Watching %1", {"dunst"}, "Watching dunst"},
+        {"copy %1 to %2, set %3", {"a", "b", "c"}, "copy a to b, set c"},
+        {"%2 before %1", {"one", "two"}, "two before one"},
+        {"%1 and %1", {"x"}, "x and x"},
+        {"%1", {"100%2 sure %1"}, "100%2 sure %1"},  // an argument is never filled in again
+        {"%3 stays, 50% too, %", {"a"}, "%3 stays, 50% too, %"},
+        {"%0 and %a", {"a"}, "%0 and %a"},
+        {"", {"a"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string filled;
+        switch (c.arguments.size()) {
+            case 1:
+                filled = filledIn(c.text, {c.arguments[0]});
+                break;
+            case 2:
+                filled = filledIn(c.text, {c.arguments[0], c.arguments[1]});
+                break;
+            default:
+                filled = filledIn(c.text, {c.arguments[0], c.arguments[1], c.arguments[2]});
+        }
+        EXPECT_EQ(filled, c.filled);
     }
 }
 
