@@ -15,7 +15,11 @@ from collections import Counter
 
 import dbus
 
-from desktop_session import Quillmoor, check, end, owner_pid, session_bus, start, wait_until
+import Xlib.error
+from Xlib import X, display
+
+from desktop_session import (Quillmoor, check, end, owner_pid, session_bus, start, wait_until,
+                             x_windows)
 
 PANEL_SIZE = 32
 SCREEN = (1440, 900)
@@ -208,6 +212,67 @@ def xfce_panel(dark, first, position=TOP, size=PANEL_SIZE):
     return panel
 
 
+def save_box(name, box):
+    """Saves the screen in box (x, y, width, height) as a picture for people to look at."""
+    path = os.path.join(output_dir(), f"{name}.png")
+    subprocess.run(["convert", "ppm:-", path], input=grab(box), check=True)
+    say(f"  {name}: picture {path}")
+
+
+def window_titled(title):
+    """The box (x, y, width, height) of the mapped top-level window of that title, or None."""
+    connection = display.Display()
+    name = connection.intern_atom("_NET_WM_NAME")
+    utf8 = connection.intern_atom("UTF8_STRING")
+    for window in connection.screen().root.query_tree().children:
+        try:
+            if window.get_attributes().map_state != X.IsViewable:
+                continue
+            value = window.get_full_property(name, utf8)
+            if value is not None and value.value.decode("utf-8", "replace") == title:
+                g = window.get_geometry()
+                return g.x, g.y, g.width, g.height
+        except Xlib.error.XError:  # gone meanwhile
+            continue
+    return None
+
+
+def german_session(installed):
+    """The installed program in a German session on the light panel: the panel's copy of its
+    menu, the menu a click on the icon opens, and About speak German."""
+    panel = xfce_panel(False, False)
+    saved = {key: os.environ.get(key) for key in ("LANG", "LANGUAGE")}
+    os.environ.update(LANG="de_DE.UTF-8", LANGUAGE="de")
+    try:
+        app = Quillmoor(installed, PanelTray())
+    finally:
+        for key, value in saved.items():
+            if value is None:
+                os.environ.pop(key, None)
+            else:
+                os.environ[key] = value
+    labels = [str(props.get("label", "")) for _, props in app.menu_layout()[1]]
+    for german in ("Ort", "Oben links", "Quillmoor beenden"):
+        check(german in labels, f"the exported menu has no {german!r}: {labels}")
+    say(f"  German: the panel's menu reads {labels[-3:]}")
+
+    name, path = app.item
+    session_bus().get_object(name, path).Activate(
+        dbus.Int32(SCREEN[0] - 20), dbus.Int32(PANEL_SIZE // 2),
+        dbus_interface="org.kde.StatusNotifierItem", timeout=5)
+    popups = wait_until(lambda: x_windows(app.process.pid), 10)
+    check(popups, "a click on the icon opened no menu")
+    save_box("menu-xfce-de", max(popups.values(), key=lambda box: box[2] * box[3]))
+
+    app.choose("Über Quillmoor …")
+    about = wait_until(lambda: window_titled("Über Quillmoor"), 10)
+    check(about, "About did not open in German")
+    save_box("about-xfce-de", about)
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    end(panel)
+    check(wait_until(lambda: not owner_pid(WATCHER), 10), "xfce4-panel did not end")
+
+
 def case_tray_icons(_daemon, binary):
     stage = os.path.join(os.environ["QUILLMOOR_DESKTOP_DIR"], "stage")
     installed = install(stage)
@@ -223,6 +288,8 @@ def case_tray_icons(_daemon, binary):
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
         end(panel)
         check(wait_until(lambda: not owner_pid(WATCHER), 10), "xfce4-panel did not end")
+
+    german_session(installed)
 
     # tint2 with its own look, only its status area shown, under a window manager (it
     # places itself only where one runs), with the bundled icon of the build folder.
