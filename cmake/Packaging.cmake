@@ -23,7 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # On X11 the daemons' banners are found and moved through the X server: the accessibility bus
 # (and the GTK bridge that puts the daemons' windows on it) is only the safety net for a
 # banner window the X server does not list. Qt's own translations word its standard buttons
-# in the user's language.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, libatk-adaptor, qt6-translations-l10n")
+# in the user's language; Qt's GTK theme gives GTK desktops' fonts and colours.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "at-spi2-core, libatk-adaptor, qt6-translations-l10n, qt6-gtk-platformtheme")
 
 include(CPack)

@@ -20,8 +20,10 @@ packages=(
     # panels whose status areas the tray icon is shown in: Xfce's (StatusNotifierItem and
     # XEmbed) and tint2 (XEmbed) under openbox
     xfce4-panel xfconf tint2 openbox
-    # a desktop as people run it: Xfce's window manager, whose work area leaves out the panel
-    xfwm4
+    # a desktop as people run it: Xfce's window manager, whose work area leaves out the panel,
+    # its settings daemon, which publishes the GTK theme light or dark, and Qt's GTK theme,
+    # which Qt programs take on GTK desktops
+    xfwm4 xfce4-settings qt6-gtk-platformtheme
     # installing and packaging: the desktop's checkers and the Debian package tools
     desktop-file-utils appstream dpkg-dev
     # the manual page read as man reads it, and the shells whose completions are installed

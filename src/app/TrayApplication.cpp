@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ControlInterface.h"
+#include "app/DesktopPalette.h"
 #include "app/DisplayLoss.h"
 #include "app/InstanceName.h"
 #include "app/MyApp.h"
@@ -23,6 +25,7 @@
 #include "engine/NotificationMover.h"
 #include "engine/Placement.h"
 #include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/theme/DesktopColourScheme.h"
 
 namespace quillmoor::app {
 
@@ -85,6 +88,11 @@ int runTrayApplication(int& argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Quillmoor"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLMOOR_VERSION_SHORT));
     installTranslations(*application);
+    // Where the desktop's icon theme is not installed (Xfce names Tango, which a system may
+    // lack), icons are looked up in hicolor, as the icon theme rules say, not in the fallback
+    // Qt's GTK theme names ("gnome"), which may be missing as well: the panel then gets the
+    // themed icon's name, not only its picture.
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -115,6 +123,9 @@ int runTrayApplication(int& argc, char** argv) {
     options.info = buildInfoDictionary();
     linuxdesktop::LinuxDesktop desktop(std::move(options));
     MyApp shell(desktop.desktop());
+    DesktopPalette palette;
+    const linuxdesktop::DesktopColourScheme colourScheme(
+        [&palette](linuxdesktop::ColourScheme scheme) { palette.follow(scheme); });
     desktop.setDiagnostics(diagnosticsTo(shell.shared().log()));
     TrayPresence presence(shell.statusItem(), shell.shared());
     ControlInterface control(

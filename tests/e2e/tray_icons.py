@@ -188,6 +188,14 @@ def check_exported_menu(app):
         f"icon name {icon_name}")
 
 
+XSETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xsettings" version="1.0">
+  <property name="Net" type="empty">
+    <property name="ThemeName" type="string" value="{theme}"/>
+  </property>
+</channel>
+"""
+
 # Snap positions of xfce4-panel: along the top edge, along the bottom edge.
 TOP, BOTTOM = "p=6;x=0;y=0", "p=8;x=0;y=0"
 
@@ -237,6 +245,69 @@ def window_titled(title):
     return None
 
 
+def open_menu(app):
+    """Clicks the icon the way the panel does (Activate) and returns the box of the menu that
+    opens."""
+    name, path = app.item
+    session_bus().get_object(name, path).Activate(
+        dbus.Int32(SCREEN[0] - 20), dbus.Int32(PANEL_SIZE // 2),
+        dbus_interface="org.kde.StatusNotifierItem", timeout=5)
+    popups = wait_until(lambda: x_windows(app.process.pid), 10)
+    check(popups, "a click on the icon opened no menu")
+    return max(popups.values(), key=lambda box: box[2] * box[3])
+
+
+def background(box):
+    """The commonest colour in box: a menu's or a window's background."""
+    return Counter(p for row in pixels_of(grab(box)) for p in row).most_common(1)[0][0]
+
+
+def xsettings_theme(theme, first):
+    """The GTK theme Xfce's settings daemon publishes (XSETTINGS Net/ThemeName), as Xfce's
+    Appearance settings set it; the daemon is started the first time."""
+    if not first:
+        subprocess.run(["xfconf-query", "-c", "xsettings", "-p", "/Net/ThemeName", "-s", theme],
+                       check=True)
+        return
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "xfce4", "xfconf", "xfce-perchannel-xml")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "xsettings.xml"), "w", encoding="utf-8") as out:
+        out.write(XSETTINGS.format(theme=theme))
+    start(["xfsettingsd", "--no-daemon", "--replace"], stdout=subprocess.DEVNULL,
+          stderr=subprocess.DEVNULL)
+    connection = display.Display()
+    selection = connection.intern_atom("_XSETTINGS_S0")
+    check(wait_until(lambda: connection.get_selection_owner(selection) != X.NONE, 20),
+          "xfsettingsd did not start")
+
+
+def follows_theme(app, name, dark):
+    """Quillmoor's menu and About in the desktop's colours; the menu follows a change of
+    theme while it runs."""
+    box = open_menu(app)
+    want = (lambda c: luminance(c) < 0.1) if dark else (lambda c: luminance(c) > 0.6)
+    check(wait_until(lambda: want(background(box)), 10),
+          f"{name}: the menu's background is {background(box)}")
+    save_box(f"menu-{name}", box)
+    app.choose("About Quillmoor…")
+    about = wait_until(lambda: window_titled("About Quillmoor"), 10)
+    check(about, f"{name}: About did not open")
+    check(wait_until(lambda: want(background(about)), 10),
+          f"{name}: About's background is {background(about)}")
+    save_box(f"about-{name}", about)
+    say(f"  {name}: menu #{'%02x%02x%02x' % background(box)}, "
+        f"About #{'%02x%02x%02x' % background(about)}")
+    if dark:
+        xsettings_theme("Adwaita", False)
+        box = open_menu(app)
+        save_box(f"menu-{name}-to-light", box)
+        # Qt's own theme takes the theme's change too and draws menus a shade lighter
+        # afterwards (#ffffff where it started with #efefef): light is what counts.
+        check(wait_until(lambda: luminance(background(box)) > 0.6, 10),
+              f"{name}: back on a light theme the menu stays {background(box)}")
+        say(f"  {name}: back to Adwaita, the menu turns #{'%02x%02x%02x' % background(box)}")
+
+
 def german_session(installed):
     """The installed program in a German session on the light panel: the panel's copy of its
     menu, the menu a click on the icon opens, and About speak German."""
@@ -256,13 +327,7 @@ def german_session(installed):
         check(german in labels, f"the exported menu has no {german!r}: {labels}")
     say(f"  German: the panel's menu reads {labels[-3:]}")
 
-    name, path = app.item
-    session_bus().get_object(name, path).Activate(
-        dbus.Int32(SCREEN[0] - 20), dbus.Int32(PANEL_SIZE // 2),
-        dbus_interface="org.kde.StatusNotifierItem", timeout=5)
-    popups = wait_until(lambda: x_windows(app.process.pid), 10)
-    check(popups, "a click on the icon opened no menu")
-    save_box("menu-xfce-de", max(popups.values(), key=lambda box: box[2] * box[3]))
+    save_box("menu-xfce-de", open_menu(app))
 
     app.choose("Über Quillmoor …")
     about = wait_until(lambda: window_titled("Über Quillmoor"), 10)
@@ -279,17 +344,23 @@ def case_tray_icons(_daemon, binary):
     data_dirs = os.environ.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")
     os.environ["XDG_DATA_DIRS"] = os.path.join(stage, "usr", "share") + ":" + data_dirs
 
+    # An Xfce session says so: Qt then takes GTK's platform theme (fonts, dialogs), as it
+    # does for people on Xfce.
+    os.environ["XDG_CURRENT_DESKTOP"] = "XFCE"
     for first, (name, dark) in enumerate([("xfce-light", False), ("xfce-dark", True)]):
+        xsettings_theme("Adwaita-dark" if dark else "Adwaita", first == 0)
         panel = xfce_panel(dark, first == 0)
         app = Quillmoor(installed, PanelTray())
         judge(name, (0, 0, SCREEN[0], PANEL_SIZE))
         if dark:
             check_exported_menu(app)
+        follows_theme(app, name, dark)
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
         end(panel)
         check(wait_until(lambda: not owner_pid(WATCHER), 10), "xfce4-panel did not end")
 
     german_session(installed)
+    del os.environ["XDG_CURRENT_DESKTOP"]
 
     # tint2 with its own look, only its status area shown, under a window manager (it
     # places itself only where one runs), with the bundled icon of the build folder.

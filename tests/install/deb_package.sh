@@ -38,7 +38,7 @@ done
 if grep -qxF at-spi2-core <<<"$names"; then
     fail "Depends has at-spi2-core, which is only recommended"
 fi
-[ "$(field Recommends)" = "at-spi2-core, libatk-adaptor, qt6-translations-l10n" ] ||
+[ "$(field Recommends)" = "at-spi2-core, libatk-adaptor, qt6-translations-l10n, qt6-gtk-platformtheme" ] ||
     fail "Recommends is $(field Recommends)"
 grep -qF 'libqt6widgets6 (>= ' <<<"$depends" || fail "no versioned Qt dependency: not from shlibdeps?"
 

@@ -8,6 +8,7 @@ platform/linux each build on it alone, and only the application uses the Linux o
 platform/linux the concerns stand in folders of their own, with arrows one way too:
 
     session <- xdg, screens, x11, atspi, daemons <- banners <- platform/linux (composition root)
+    session, daemons, xdg <- desktops <- theme
 
 Looks at the project includes ("layer/File.h") of every source file and at the quillmoor_*
 libraries each layer's CMakeLists.txt links; the portable layers also may not include Qt,
@@ -29,6 +30,8 @@ LINUX_FOLDERS = {
     "atspi": {"session"},
     "daemons": {"session"},
     "desktops": {"session", "daemons", "xdg"},
+    # The desktop's light or dark colours: its bus calls and file watch are the means' own.
+    "theme": {"session", "xdg", "desktops"},
     "banners": {"session", "screens", "x11", "atspi", "daemons"},
 }
 BELOW = {
