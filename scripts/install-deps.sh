@@ -18,8 +18,8 @@ packages=(
     x11-xserver-utils imagemagick procps
     x11-utils
     # panels whose status areas the tray icon is shown in: Xfce's (StatusNotifierItem and
-    # XEmbed) and tint2 (XEmbed) under openbox
-    xfce4-panel xfconf tint2 openbox
+    # XEmbed), LXQt's (StatusNotifierItem) and tint2 (XEmbed) under openbox
+    xfce4-panel xfconf tint2 openbox lxqt-panel
     # a desktop as people run it: Xfce's window manager, whose work area leaves out the panel,
     # its settings daemon, which publishes the GTK theme light or dark, and Qt's GTK theme,
     # which Qt programs take on GTK desktops

@@ -1,9 +1,15 @@
-"""The bell on real panels, the way a person sees it: Quillmoor, installed into the desktop's
-own folder so that its icons are in the icon theme, shows its icon in xfce4-panel's status
-area (as a StatusNotifierItem) on a light and on a dark panel, and, from the build folder
-with its bundled icon, in tint2's (XEmbed) under openbox. Each time a screenshot of the
-panel is written into the build folder, and the icon must stand out from the panel: enough
-of its pixels at a contrast of 3:1 or more against the panel's colour.
+"""Quillmoor on real panels, the way a person sees it. Installed into the desktop's own folder,
+so that its icons are in the icon theme, it shows its icon in xfce4-panel's status area (as a
+StatusNotifierItem) under Xfce's settings daemon with Adwaita and with Adwaita-dark, and in
+LXQt's panel with lxqt-notificationd; from the build folder with its bundled icon, in tint2's
+(XEmbed) under openbox. Each time a screenshot of the panel is written into the build folder,
+and the icon must stand out from the panel: enough of its pixels at a contrast of 3:1 or
+more against the panel's colour.
+
+The menu a click on the icon opens and About are pictured on each: light on the light theme,
+dark on the dark one, light again when the theme turns light while Quillmoor runs; narrow on
+LXQt; beside tint2's panel. A German session shows the menu, About and the welcome banner in
+German, and the panel's copy of the menu too.
 
 On the xfce4-panel the menu the panel draws from Quillmoor's exported menu is read too: the
 status line and the "Placement" heading are there as inactive entries, and no key is shown
@@ -17,9 +23,10 @@ import dbus
 
 import Xlib.error
 from Xlib import X, display
+from Xlib.ext import xtest
 
-from desktop_session import (Quillmoor, check, end, owner_pid, session_bus, start, wait_until,
-                             x_windows)
+from desktop_session import (Daemon, Quillmoor, check, end, owner_pid, session_bus, start,
+                             wait_until, write_settings, x_windows)
 
 PANEL_SIZE = 32
 SCREEN = (1440, 900)
@@ -149,6 +156,7 @@ def judge(name, strip):
         f"{strip[0] + x},{strip[1] + y}, {strong} pixels ({share:.0%}) at 3:1 or more")
     check(strong >= 20 and share >= 0.15,
           f"{name}: the icon hardly stands out from the panel ({strong} pixels, {share:.0%})")
+    return strip[0] + x, strip[1] + y, w, h
 
 
 class PanelTray:
@@ -228,18 +236,22 @@ def save_box(name, box):
 
 
 def window_titled(title):
-    """The box (x, y, width, height) of the mapped top-level window of that title, or None."""
+    """The box (x, y, width, height) on the screen of the mapped window of that title, a
+    top-level one or one a window manager framed, or None."""
     connection = display.Display()
+    root = connection.screen().root
     name = connection.intern_atom("_NET_WM_NAME")
     utf8 = connection.intern_atom("UTF8_STRING")
-    for window in connection.screen().root.query_tree().children:
+    for top in root.query_tree().children:
         try:
-            if window.get_attributes().map_state != X.IsViewable:
+            if top.get_attributes().map_state != X.IsViewable:
                 continue
-            value = window.get_full_property(name, utf8)
-            if value is not None and value.value.decode("utf-8", "replace") == title:
-                g = window.get_geometry()
-                return g.x, g.y, g.width, g.height
+            for window in [top] + list(top.query_tree().children):
+                value = window.get_full_property(name, utf8)
+                if value is not None and value.value.decode("utf-8", "replace") == title:
+                    g = window.get_geometry()
+                    at = window.translate_coords(root, 0, 0)
+                    return -at.x, -at.y, g.width, g.height
         except Xlib.error.XError:  # gone meanwhile
             continue
     return None
@@ -308,14 +320,68 @@ def follows_theme(app, name, dark):
         say(f"  {name}: back to Adwaita, the menu turns #{'%02x%02x%02x' % background(box)}")
 
 
+def click(x, y):
+    """A click of the first button at x, y, as the X server gets it from a mouse (XTest)."""
+    connection = display.Display()
+    xtest.fake_input(connection, X.MotionNotify, x=x, y=y)
+    xtest.fake_input(connection, X.ButtonPress, 1)
+    xtest.fake_input(connection, X.ButtonRelease, 1)
+    connection.sync()
+
+
+LXQT_PANEL = """panels=panel1
+
+[panel1]
+plugins=statusnotifier
+position=Bottom
+desktop=0
+
+[statusnotifier]
+alignment=Right
+type=statusnotifier
+"""
+
+
+def lxqt_session(installed, stage, data_dirs):
+    """LXQt's panel, its status area only, with lxqt-notificationd: the installed program's
+    icon, its menu (a long status wraps, the menu stays narrow), About and the welcome."""
+    os.environ["XDG_DATA_DIRS"] = os.path.join(stage, "usr", "share") + ":" + data_dirs
+    os.environ["XDG_CURRENT_DESKTOP"] = "LXQt"
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "lxqt")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "panel.conf"), "w", encoding="utf-8") as out:
+        out.write(LXQT_PANEL)
+    panel = start(["lxqt-panel"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(wait_until(lambda: owner_pid(WATCHER), 20), "lxqt-panel's status area did not start")
+    daemon = Daemon("lxqt-notificationd").start()
+    app = Quillmoor(installed, PanelTray(), fresh=True)
+    judge("lxqt", (0, SCREEN[1] - 40, SCREEN[0], 40))
+    welcome = wait_until(lambda: daemon.x_windows(), 15)
+    check(welcome, "lxqt: no welcome banner")
+    save_box("welcome-lxqt", max(welcome.values(), key=lambda box: box[2] * box[3]))
+    menu = open_menu(app)
+    check(menu[2] <= 400, f"lxqt: the menu is {menu[2]} px wide")
+    save_box("menu-lxqt", menu)
+    app.choose("About Quillmoor…")
+    about = wait_until(lambda: window_titled("About Quillmoor"), 10)
+    check(about, "lxqt: About did not open")
+    save_box("about-lxqt", about)
+    say(f"  lxqt: menu {menu[2]}x{menu[3]}, About {about[2]}x{about[3]}")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    daemon.stop()
+    end(panel)
+    del os.environ["XDG_CURRENT_DESKTOP"]
+
+
 def german_session(installed):
     """The installed program in a German session on the light panel: the panel's copy of its
     menu, the menu a click on the icon opens, and About speak German."""
     panel = xfce_panel(False, False)
+    daemon = Daemon("xfce4-notifyd").start()
     saved = {key: os.environ.get(key) for key in ("LANG", "LANGUAGE")}
     os.environ.update(LANG="de_DE.UTF-8", LANGUAGE="de")
     try:
-        app = Quillmoor(installed, PanelTray())
+        app = Quillmoor(installed, PanelTray(), fresh=True)
     finally:
         for key, value in saved.items():
             if value is None:
@@ -326,6 +392,9 @@ def german_session(installed):
     for german in ("Ort", "Oben links", "Quillmoor beenden"):
         check(german in labels, f"the exported menu has no {german!r}: {labels}")
     say(f"  German: the panel's menu reads {labels[-3:]}")
+    welcome = wait_until(lambda: daemon.x_windows(), 15)
+    check(welcome, "German: no welcome banner")
+    save_box("welcome-xfce-de", max(welcome.values(), key=lambda box: box[2] * box[3]))
 
     save_box("menu-xfce-de", open_menu(app))
 
@@ -334,6 +403,7 @@ def german_session(installed):
     check(about, "About did not open in German")
     save_box("about-xfce-de", about)
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    daemon.stop()
     end(panel)
     check(wait_until(lambda: not owner_pid(WATCHER), 10), "xfce4-panel did not end")
 
@@ -371,6 +441,18 @@ def case_tray_icons(_daemon, binary):
             open(rc, "w", encoding="utf-8") as out:
         for line in default:
             out.write("panel_items = S\n" if line.startswith("panel_items") else line)
-    start(["tint2", "-c", rc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    start([binary], stdout=subprocess.DEVNULL)
-    judge("tint2", (0, SCREEN[1] - 30, SCREEN[0], 30))
+    tint2 = start(["tint2", "-c", rc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    write_settings()
+    quillmoor = start([binary], stdout=subprocess.DEVNULL)
+    icon = judge("tint2", (0, SCREEN[1] - 30, SCREEN[0], 30))
+    # An XEmbed status area hands the click to the icon's own window: a real click.
+    click(icon[0] + icon[2] // 2, icon[1] + icon[3] // 2)
+    popups = wait_until(lambda: x_windows(quillmoor.pid), 10)
+    check(popups, "tint2: a click on the icon opened no menu")
+    menu = max(popups.values(), key=lambda box: box[2] * box[3])
+    check(menu[1] + menu[3] <= SCREEN[1] - 30 + 1, f"tint2: the menu {menu} covers the panel")
+    save_box("menu-tint2", menu)
+    end(quillmoor)
+    end(tint2)
+
+    lxqt_session(installed, stage, data_dirs)
