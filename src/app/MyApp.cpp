@@ -28,9 +28,9 @@ MyApp::MyApp(const Desktop& desktop, QObject* parent)
         linuxdesktop::applicationId.data(), qsizetype(linuxdesktop::applicationId.size())));
 
     // The icon's tooltip tells where banners go and how, without opening the menu.
-    statusItem_.trayIcon().setToolTip(menu_.summary());
+    statusItem_.setToolTip(menu_.summary());
     connect(&menu_, &MenuBarContentView::summaryChanged, this,
-            [this](const QString& summary) { statusItem_.trayIcon().setToolTip(summary); });
+            [this](const QString& summary) { statusItem_.setToolTip(summary); });
     connect(&signals_, &TerminationSignals::terminationRequested, this, [this] { terminate(); });
     // Every way the event loop ends passes here: Quit, a caught signal, and the session
     // manager's request to quit at the end of the desktop session. Its earlier request to

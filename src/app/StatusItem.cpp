@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QMenu>
@@ -61,14 +62,19 @@ class StatusItem::TrayAnnouncements final : public QAbstractNativeEventFilter {
     xcb_atom_t manager_ = XCB_ATOM_NONE;
 };
 
-StatusItem::StatusItem(QMenu* menu, QObject* parent) : QObject(parent), menu_(menu), tray_(this) {
+StatusItem::StatusItem(QMenu* menu, QObject* parent)
+    : QObject(parent),
+      menu_(menu),
+      tray_(this),
+      notifierItem_(new StatusNotifierItem(
+          menu, app::trayIcon(), [this](QPoint point) { showMenuAt(point); }, this)) {
     tray_.setIcon(app::trayIcon());
     tray_.setToolTip(QStringLiteral("Quillmoor"));
     tray_.setContextMenu(menu_);
     // A click opens the same menu as a right click, as a status-area menu should.
     connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger && !menu_->isVisible()) {
-            menu_->popup(QCursor::pos());
+        if (r == QSystemTrayIcon::Trigger) {
+            showMenuAt(QCursor::pos());
         }
     });
 
@@ -91,7 +97,33 @@ void StatusItem::lookAgainSoon() {
 
 StatusItem::~StatusItem() = default;
 
+void StatusItem::setToolTip(const QString& toolTip) {
+    tray_.setToolTip(toolTip);
+    notifierItem_->setToolTip(toolTip);
+}
+
+void StatusItem::showMenuAt(QPoint point) {
+    if (!menu_->isVisible()) {
+        menu_->popup(point.isNull() ? QCursor::pos() : point);
+    }
+}
+
 void StatusItem::showInTrayWhenAvailable() {
+    // A panel that speaks StatusNotifierItem gets the item (and never Qt's own icon, which
+    // would be a second one); others get the X11 icon.
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (bus != nullptr &&
+        bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
+        tray_.hide();
+        notifierItem_->registerWithWatcher([this](bool taken) {
+            inTray_ = taken;
+            if (!taken && QSystemTrayIcon::isSystemTrayAvailable()) {
+                inTray_ = true;
+                tray_.show();
+            }
+        });
+        return;
+    }
     inTray_ = QSystemTrayIcon::isSystemTrayAvailable();
     if (!inTray_) {
         return;

@@ -4,17 +4,20 @@
 #include <QSystemTrayIcon>
 #include <memory>
 
+#include "app/StatusNotifierItem.h"
+
 class QDBusServiceWatcher;
 class QMenu;
 
 namespace quillmoor::app {
 
-// The program's icon in the desktop's status area, carrying the menu. Where the desktop has
+// The program's icon in the desktop's status area, carrying the menu: a StatusNotifierItem
+// where the panel speaks it (the panel then draws the menu its own way, on either click), else
+// an X11 (XEmbed) status icon, whose clicks open the program's own menu. Where the desktop has
 // no status area yet, the program keeps running and the icon appears once one is there: an
 // X11 status area announces itself to every client when it starts, and a StatusNotifierWatcher
 // takes its name on the session bus; those announcements are what is waited for, without
-// looking again on a timer. (Qt chooses between the two kinds once, when the icon is made: a
-// watcher that comes after a start without one is not used.)
+// looking again on a timer.
 class StatusItem final : public QObject {
     Q_OBJECT
   public:
@@ -22,6 +25,7 @@ class StatusItem final : public QObject {
     ~StatusItem() override;
 
     QSystemTrayIcon& trayIcon() { return tray_; }
+    void setToolTip(const QString& toolTip);
     // Whether the icon is in a status area now.
     bool isInTray() const { return inTray_; }
     // Whether it is still waiting for a status area.
@@ -34,11 +38,13 @@ class StatusItem final : public QObject {
   private:
     class TrayAnnouncements;
     void lookAgainSoon();
+    void showMenuAt(QPoint point);
 
     void showInTrayWhenAvailable();
 
     QMenu* menu_;
     QSystemTrayIcon tray_;
+    StatusNotifierItem* notifierItem_;
     std::unique_ptr<TrayAnnouncements> announcements_;
     QDBusServiceWatcher* watcherOwner_ = nullptr;
     bool inTray_ = false;

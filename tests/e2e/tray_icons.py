@@ -23,6 +23,7 @@ import dbus
 
 import Xlib.error
 from Xlib import X, display
+from Xlib import XK
 from Xlib.ext import xtest
 
 from desktop_session import (Daemon, Quillmoor, check, end, owner_pid, session_bus, start,
@@ -293,6 +294,37 @@ def xsettings_theme(theme, first):
           "xfsettingsd did not start")
 
 
+def key(name):
+    """A press and release of the key of that keysym name, as from a keyboard (XTest)."""
+    connection = display.Display()
+    code = connection.keysym_to_keycode(XK.string_to_keysym(name))
+    xtest.fake_input(connection, X.KeyPress, code)
+    xtest.fake_input(connection, X.KeyRelease, code)
+    connection.sync()
+
+
+def one_menu(name, panel, app, icon):
+    """A click on the icon opens the panel's own drawing of Quillmoor's menu, and no menu of
+    Quillmoor's: the user sees one menu, drawn the panel's way."""
+    # xfce4-panel runs its status area in a plugin process of its own.
+    pids = [panel.pid] + [int(p) for p in subprocess.run(
+        ["pgrep", "-P", str(panel.pid)], capture_output=True, text=True).stdout.split()]
+
+    def panel_windows():  # a menu, not the plugin's small helper windows
+        return {w: box for pid in pids for w, box in x_windows(pid).items()
+                if box[2] >= 50 and box[3] >= 50}
+
+    click(icon[0] + icon[2] // 2, icon[1] + icon[3] // 2)
+    drawn = wait_until(panel_windows, 10)
+    check(drawn, f"{name}: a click on the icon opened no menu of the panel's")
+    box = max(drawn.values(), key=lambda b: b[2] * b[3])
+    save_box(f"panel-menu-{name}", box)
+    check(not x_windows(app.process.pid), f"{name}: Quillmoor opened a menu of its own as well")
+    key("Escape")
+    check(wait_until(lambda: not panel_windows(), 10), f"{name}: the panel's menu stayed")
+    say(f"  {name}: a click opens the panel's menu ({box[2]}x{box[3]}), none of Quillmoor's")
+
+
 def follows_theme(app, name, dark):
     """Quillmoor's menu and About in the desktop's colours; the menu follows a change of
     theme while it runs."""
@@ -301,13 +333,14 @@ def follows_theme(app, name, dark):
     check(wait_until(lambda: want(background(box)), 10),
           f"{name}: the menu's background is {background(box)}")
     save_box(f"menu-{name}", box)
+    menu_colour = background(box)
     app.choose("About Quillmoor…")
     about = wait_until(lambda: window_titled("About Quillmoor"), 10)
     check(about, f"{name}: About did not open")
     check(wait_until(lambda: want(background(about)), 10),
           f"{name}: About's background is {background(about)}")
     save_box(f"about-{name}", about)
-    say(f"  {name}: menu #{'%02x%02x%02x' % background(box)}, "
+    say(f"  {name}: menu #{'%02x%02x%02x' % menu_colour}, "
         f"About #{'%02x%02x%02x' % background(about)}")
     if dark:
         xsettings_theme("Adwaita", False)
@@ -421,9 +454,10 @@ def case_tray_icons(_daemon, binary):
         xsettings_theme("Adwaita-dark" if dark else "Adwaita", first == 0)
         panel = xfce_panel(dark, first == 0)
         app = Quillmoor(installed, PanelTray())
-        judge(name, (0, 0, SCREEN[0], PANEL_SIZE))
+        icon = judge(name, (0, 0, SCREEN[0], PANEL_SIZE))
         if dark:
             check_exported_menu(app)
+        one_menu(name, panel, app, icon)
         follows_theme(app, name, dark)
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
         end(panel)
