@@ -303,8 +303,9 @@ class TrayHost:
         return None
 
 
-def write_settings(placement="topCenter", debug_log=True):
-    """Quillmoor's settings file, as a case starts it."""
+def write_settings(placement="topCenter", debug_log=True, welcome=False):
+    """Quillmoor's settings file, as a case starts it; with `welcome`, as before a first start's
+    welcome banner."""
     folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quillmoor")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "Quillmoor.conf"), "w", encoding="utf-8") as conf:
@@ -312,7 +313,8 @@ def write_settings(placement="topCenter", debug_log=True):
         conf.write(f"placement={placement}\n")
         conf.write(f"debugLoggingEnabled={'true' if debug_log else 'false'}\n")
         # The welcome banner would be one more banner in every case.
-        conf.write("hasShownWelcomeNotification=true\n")
+        if not welcome:
+            conf.write("hasShownWelcomeNotification=true\n")
 
 
 class Quillmoor:
@@ -320,14 +322,15 @@ class Quillmoor:
     icon is there."""
 
     def __init__(self, binary, tray, placement="topCenter", debug_log=True, stderr=None,
-                 fresh=False):
-        """`fresh`: with no settings file at all, as on a first run."""
+                 fresh=False, welcome=False):
+        """`fresh`: with no settings file at all, as on a first run; `welcome`: with the
+        placement given, and the welcome banner still to come."""
         if fresh:
             conf = os.path.join(os.environ["XDG_CONFIG_HOME"], "Quillmoor", "Quillmoor.conf")
             if os.path.exists(conf):
                 os.remove(conf)
         else:
-            write_settings(placement, debug_log)
+            write_settings(placement, debug_log, welcome)
         self.tray = tray
         self.process = start([binary], stdout=subprocess.DEVNULL, stderr=stderr)
         self.item = tray and wait_until(lambda: tray.item_of(self.process.pid), 10)

@@ -27,7 +27,7 @@ from Xlib import XK
 from Xlib.ext import xtest
 
 from desktop_session import (Daemon, Quillmoor, check, end, owner_pid, session_bus, start,
-                             wait_until, write_settings, x_windows)
+                             wait_until, x_windows)
 
 PANEL_SIZE = 32
 SCREEN = (1440, 900)
@@ -353,6 +353,13 @@ def follows_theme(app, name, dark):
         say(f"  {name}: back to Adwaita, the menu turns #{'%02x%02x%02x' % background(box)}")
 
 
+def welcome(name, daemon):
+    """The welcome banner of a first start, as the daemon shows it."""
+    banners = wait_until(lambda: daemon.x_windows(), 15)
+    check(banners, f"{name}: no welcome banner")
+    save_box(f"welcome-{name}", max(banners.values(), key=lambda box: box[2] * box[3]))
+
+
 def click(x, y):
     """A click of the first button at x, y, as the X server gets it from a mouse (XTest)."""
     connection = display.Display()
@@ -387,11 +394,9 @@ def lxqt_session(installed, stage, data_dirs):
     panel = start(["lxqt-panel"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     check(wait_until(lambda: owner_pid(WATCHER), 20), "lxqt-panel's status area did not start")
     daemon = Daemon("lxqt-notificationd").start()
-    app = Quillmoor(installed, PanelTray(), fresh=True)
+    app = Quillmoor(installed, PanelTray(), placement="topRight", welcome=True)
     judge("lxqt", (0, SCREEN[1] - 40, SCREEN[0], 40))
-    welcome = wait_until(lambda: daemon.x_windows(), 15)
-    check(welcome, "lxqt: no welcome banner")
-    save_box("welcome-lxqt", max(welcome.values(), key=lambda box: box[2] * box[3]))
+    welcome("lxqt", daemon)
     menu = open_menu(app)
     check(menu[2] <= 400, f"lxqt: the menu is {menu[2]} px wide")
     save_box("menu-lxqt", menu)
@@ -425,9 +430,7 @@ def german_session(installed):
     for german in ("Ort", "Oben links", "Quillmoor beenden"):
         check(german in labels, f"the exported menu has no {german!r}: {labels}")
     say(f"  German: the panel's menu reads {labels[-3:]}")
-    welcome = wait_until(lambda: daemon.x_windows(), 15)
-    check(welcome, "German: no welcome banner")
-    save_box("welcome-xfce-de", max(welcome.values(), key=lambda box: box[2] * box[3]))
+    welcome("xfce-de", daemon)
 
     save_box("menu-xfce-de", open_menu(app))
 
@@ -453,13 +456,17 @@ def case_tray_icons(_daemon, binary):
     for first, (name, dark) in enumerate([("xfce-light", False), ("xfce-dark", True)]):
         xsettings_theme("Adwaita-dark" if dark else "Adwaita", first == 0)
         panel = xfce_panel(dark, first == 0)
-        app = Quillmoor(installed, PanelTray())
+        daemon = Daemon("xfce4-notifyd").start()
+        # The welcome banner at the bottom, away from the panel whose icon is looked at.
+        app = Quillmoor(installed, PanelTray(), placement="bottomRight", welcome=True)
         icon = judge(name, (0, 0, SCREEN[0], PANEL_SIZE))
+        welcome(name, daemon)
         if dark:
             check_exported_menu(app)
         one_menu(name, panel, app, icon)
         follows_theme(app, name, dark)
         check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+        daemon.stop()
         end(panel)
         check(wait_until(lambda: not owner_pid(WATCHER), 10), "xfce4-panel did not end")
 
@@ -476,17 +483,26 @@ def case_tray_icons(_daemon, binary):
         for line in default:
             out.write("panel_items = S\n" if line.startswith("panel_items") else line)
     tint2 = start(["tint2", "-c", rc], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    write_settings()
-    quillmoor = start([binary], stdout=subprocess.DEVNULL)
+    # dunst, as openbox and tint2 desktops often have: it shows no status icon of its own.
+    daemon = Daemon("dunst").start()
+    app = Quillmoor(binary, None, placement="topRight", welcome=True)
     icon = judge("tint2", (0, SCREEN[1] - 30, SCREEN[0], 30))
+    welcome("tint2", daemon)
     # An XEmbed status area hands the click to the icon's own window: a real click.
     click(icon[0] + icon[2] // 2, icon[1] + icon[3] // 2)
-    popups = wait_until(lambda: x_windows(quillmoor.pid), 10)
+    popups = wait_until(lambda: x_windows(app.process.pid), 10)
     check(popups, "tint2: a click on the icon opened no menu")
     menu = max(popups.values(), key=lambda box: box[2] * box[3])
     check(menu[1] + menu[3] <= SCREEN[1] - 30 + 1, f"tint2: the menu {menu} covers the panel")
     save_box("menu-tint2", menu)
-    end(quillmoor)
+    # From the keyboard, as the menu has it: up from the bottom past Quit to About.
+    for name in ("Up", "Up", "Return"):
+        key(name)
+    about = wait_until(lambda: window_titled("About Quillmoor"), 10)
+    check(about, "tint2: About did not open from the keyboard")
+    save_box("about-tint2", about)
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    daemon.stop()
     end(tint2)
 
     lxqt_session(installed, stage, data_dirs)
