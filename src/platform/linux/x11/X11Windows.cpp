@@ -428,6 +428,9 @@ std::optional<X11Windows::Answer> X11Windows::answerOf(const Question& question,
 
 void X11Windows::takeAnswers(bool waitForBanners) {
     xcb_flush(connection_);
+    // A window mapped while its first answer was on its way was not asked at its map: the
+    // answer may tell of it before its owner typed it, so it is asked once more now.
+    std::vector<WindowId> answered;
     for (auto it = questions_.begin(); it != questions_.end();) {
         const X11WindowTable::Window* window = table_.find(it->window);
         const bool wait =
@@ -448,7 +451,14 @@ void X11Windows::takeAnswers(bool waitForBanners) {
         } else {
             table_.learned(it->window, std::nullopt, X11WindowTable::Type::unknown);  // gone
         }
+        answered.push_back(it->window);
         it = questions_.erase(it);
+    }
+    for (const WindowId id : answered) {
+        askProperties(id);
+    }
+    if (!answered.empty() && !questions_.empty()) {
+        xcb_flush(connection_);
     }
 }
 

@@ -131,6 +131,18 @@ TEST(X11WindowTable, PropertiesAreReadOnceAndAgainAtTheMapWhenTheProcessOrABanne
     table.learned(4, daemon, Type::notification);
     EXPECT_FALSE(table.needsProperties(4));
 
+    // The same, mapped while the first answer was on its way: not asked at the map, it is
+    // due again once that answer is in.
+    table.created(5, Rect::make(0, 0, 200, 200), false);
+    table.asking(5);
+    table.mapped(5, true);
+    EXPECT_FALSE(table.needsProperties(5));
+    table.learned(5, daemon, Type::other);
+    EXPECT_TRUE(table.needsProperties(5));
+    table.asking(5);
+    table.learned(5, daemon, Type::notification);
+    EXPECT_FALSE(table.needsProperties(5));
+
     // The X server's word on a window's owner stands; only _NET_WM_PID may come late.
     table.created(3, Rect::make(0, 0, 200, 200), true);
     table.asking(3);
