@@ -8,10 +8,6 @@
 
 namespace quillmoor::app {
 
-DesktopPalette::DesktopPalette() {
-    qApp->installEventFilter(this);
-}
-
 DesktopPalette::~DesktopPalette() {
     qApp->removeEventFilter(this);
 }
@@ -35,14 +31,20 @@ void DesktopPalette::update() {
         return;
     }
     override_ = wanted;
+    // Windows shown later, and Qt's palette changing, matter only while Qt's colours are
+    // overridden: the filter sees every event of the program, so it is there only then.
     if (override_) {
+        qApp->installEventFilter(this);
         if (!qtToolTips_) {
             qtToolTips_ = QToolTip::palette();
         }
         QToolTip::setPalette(*override_);
-    } else if (qtToolTips_) {
-        QToolTip::setPalette(*qtToolTips_);
-        qtToolTips_.reset();
+    } else {
+        qApp->removeEventFilter(this);
+        if (qtToolTips_) {
+            QToolTip::setPalette(*qtToolTips_);
+            qtToolTips_.reset();
+        }
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         apply(window);

@@ -16,12 +16,13 @@ namespace quillmoor::app {
 //
 // The palette is set on each window of the program, those opened later too, rather than on
 // the application: a window's own palette is taken away again exactly, where the
-// application's once set keeps no trace of what the platform theme and the style gave. Qt's
-// palette is looked at again whenever it changes.
+// application's once set keeps no trace of what the platform theme and the style gave. While
+// it overrides Qt's palette, Qt's is looked at again whenever it changes; otherwise the
+// desktop's next change of scheme is when it is looked at.
 class DesktopPalette final : public QObject {
     Q_OBJECT
   public:
-    DesktopPalette();
+    DesktopPalette() = default;
     ~DesktopPalette() override;
 
     void follow(linuxdesktop::ColourScheme scheme);

@@ -9,10 +9,10 @@
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QMenu>
-#include <cstdlib>
 #include <functional>
 
 #include "app/Artwork.h"
+#include "platform/linux/x11/XcbAtom.h"
 
 namespace quillmoor::app {
 
@@ -26,16 +26,10 @@ class StatusItem::TrayAnnouncements final : public QAbstractNativeEventFilter {
         if (x11 == nullptr || x11->connection() == nullptr) {
             return;
         }
-        xcb_connection_t* connection = x11->connection();
-        const char name[] = "MANAGER";
-        const xcb_intern_atom_cookie_t cookie =
-            xcb_intern_atom(connection, 0, sizeof name - 1, name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        if (reply == nullptr) {
+        manager_ = linuxdesktop::internAtom(x11->connection(), "MANAGER");
+        if (manager_ == XCB_ATOM_NONE) {
             return;
         }
-        manager_ = reply->atom;
-        std::free(reply);
         qGuiApp->installNativeEventFilter(this);
     }
 

@@ -258,6 +258,19 @@ def window_titled(title):
     return None
 
 
+def largest(boxes):
+    """The largest of the boxes (x, y, width, height) a dictionary holds."""
+    return max(boxes.values(), key=lambda box: box[2] * box[3])
+
+
+def about_shown(name, title="About Quillmoor"):
+    """The About window once it shows, pictured; its box."""
+    about = wait_until(lambda: window_titled(title), 10)
+    check(about, f"{name}: About did not open")
+    save_box(f"about-{name}", about)
+    return about
+
+
 def open_menu(app):
     """Clicks the icon the way the panel does (Activate) and returns the box of the menu that
     opens."""
@@ -267,7 +280,7 @@ def open_menu(app):
         dbus_interface="org.kde.StatusNotifierItem", timeout=5)
     popups = wait_until(lambda: x_windows(app.process.pid), 10)
     check(popups, "a click on the icon opened no menu")
-    return max(popups.values(), key=lambda box: box[2] * box[3])
+    return largest(popups)
 
 
 def background(box):
@@ -317,7 +330,7 @@ def one_menu(name, panel, app, icon):
     click(icon[0] + icon[2] // 2, icon[1] + icon[3] // 2)
     drawn = wait_until(panel_windows, 10)
     check(drawn, f"{name}: a click on the icon opened no menu of the panel's")
-    box = max(drawn.values(), key=lambda b: b[2] * b[3])
+    box = largest(drawn)
     save_box(f"panel-menu-{name}", box)
     check(not x_windows(app.process.pid), f"{name}: Quillmoor opened a menu of its own as well")
     key("Escape")
@@ -335,11 +348,9 @@ def follows_theme(app, name, dark):
     save_box(f"menu-{name}", box)
     menu_colour = background(box)
     app.choose("About Quillmoor…")
-    about = wait_until(lambda: window_titled("About Quillmoor"), 10)
-    check(about, f"{name}: About did not open")
+    about = about_shown(name)
     check(wait_until(lambda: want(background(about)), 10),
           f"{name}: About's background is {background(about)}")
-    save_box(f"about-{name}", about)
     say(f"  {name}: menu #{'%02x%02x%02x' % menu_colour}, "
         f"About #{'%02x%02x%02x' % background(about)}")
     if dark:
@@ -357,7 +368,7 @@ def welcome(name, daemon):
     """The welcome banner of a first start, as the daemon shows it."""
     banners = wait_until(lambda: daemon.x_windows(), 15)
     check(banners, f"{name}: no welcome banner")
-    save_box(f"welcome-{name}", max(banners.values(), key=lambda box: box[2] * box[3]))
+    save_box(f"welcome-{name}", largest(banners))
 
 
 def click(x, y):
@@ -401,9 +412,7 @@ def lxqt_session(installed, stage, data_dirs):
     check(menu[2] <= 400, f"lxqt: the menu is {menu[2]} px wide")
     save_box("menu-lxqt", menu)
     app.choose("About Quillmoor…")
-    about = wait_until(lambda: window_titled("About Quillmoor"), 10)
-    check(about, "lxqt: About did not open")
-    save_box("about-lxqt", about)
+    about = about_shown("lxqt")
     say(f"  lxqt: menu {menu[2]}x{menu[3]}, About {about[2]}x{about[3]}")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
     daemon.stop()
@@ -435,9 +444,7 @@ def german_session(installed):
     save_box("menu-xfce-de", open_menu(app))
 
     app.choose("Über Quillmoor …")
-    about = wait_until(lambda: window_titled("Über Quillmoor"), 10)
-    check(about, "About did not open in German")
-    save_box("about-xfce-de", about)
+    about_shown("xfce-de", "Über Quillmoor")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
     daemon.stop()
     end(panel)
@@ -492,15 +499,13 @@ def case_tray_icons(_daemon, binary):
     click(icon[0] + icon[2] // 2, icon[1] + icon[3] // 2)
     popups = wait_until(lambda: x_windows(app.process.pid), 10)
     check(popups, "tint2: a click on the icon opened no menu")
-    menu = max(popups.values(), key=lambda box: box[2] * box[3])
+    menu = largest(popups)
     check(menu[1] + menu[3] <= SCREEN[1] - 30 + 1, f"tint2: the menu {menu} covers the panel")
     save_box("menu-tint2", menu)
     # From the keyboard, as the menu has it: up from the bottom past Quit to About.
     for name in ("Up", "Up", "Return"):
         key(name)
-    about = wait_until(lambda: window_titled("About Quillmoor"), 10)
-    check(about, "tint2: About did not open from the keyboard")
-    save_box("about-tint2", about)
+    about_shown("tint2")
     check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
     daemon.stop()
     end(tint2)

@@ -8,7 +8,7 @@ platform/linux each build on it alone, and only the application uses the Linux o
 platform/linux the concerns stand in folders of their own, with arrows one way too:
 
     session <- xdg, screens, x11, atspi, daemons <- banners <- platform/linux (composition root)
-    session, daemons, xdg <- desktops <- theme
+    session, daemons, xdg <- desktops <- theme; session <- x11 <- theme
 
 Looks at the project includes ("layer/File.h") of every source file and at the quillmoor_*
 libraries each layer's CMakeLists.txt links; the portable layers also may not include Qt,
@@ -30,8 +30,9 @@ LINUX_FOLDERS = {
     "atspi": {"session"},
     "daemons": {"session"},
     "desktops": {"session", "daemons", "xdg"},
-    # The desktop's light or dark colours: its bus calls and file watch are the means' own.
-    "theme": {"session", "xdg", "desktops"},
+    # The desktop's light or dark colours: its bus calls and file watch are the means' own,
+    # and the X settings are read with the X server's atoms.
+    "theme": {"session", "xdg", "desktops", "x11"},
     "banners": {"session", "screens", "x11", "atspi", "daemons"},
 }
 BELOW = {

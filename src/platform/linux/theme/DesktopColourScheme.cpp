@@ -11,6 +11,7 @@
 #include "platform/linux/desktops/BusCalls.h"
 #include "platform/linux/desktops/ConfigFileWatch.h"
 #include "platform/linux/theme/XSettings.h"
+#include "platform/linux/x11/XcbAtom.h"
 #include "platform/linux/xdg/BoundedFile.h"
 #include "platform/linux/xdg/XdgPaths.h"
 
@@ -29,18 +30,6 @@ constexpr std::uintmax_t maxGtkSettingsBytes = 64 * 1024;
 
 std::filesystem::path gtkSettingsFile() {
     return configHome() / "gtk-3.0" / "settings.ini";
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const std::string& name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (reply == nullptr) {
-        return XCB_ATOM_NONE;
-    }
-    const xcb_atom_t found = reply->atom;
-    std::free(reply);
-    return found;
 }
 
 // The portal answers a variant, older ones a variant in a variant.
@@ -82,10 +71,10 @@ DesktopColourScheme::DesktopColourScheme(std::function<void(ColourScheme)> chang
         x11 != nullptr && x11->connection() != nullptr) {
         auto* connection = x11->connection();
         connection_ = connection;
-        selection_ = atom(connection,
-                          "_XSETTINGS_S" + std::to_string(screenOfDisplay(std::getenv("DISPLAY"))));
-        settingsAtom_ = atom(connection, "_XSETTINGS_SETTINGS");
-        managerAtom_ = atom(connection, "MANAGER");
+        selection_ = internAtom(
+            connection, "_XSETTINGS_S" + std::to_string(screenOfDisplay(std::getenv("DISPLAY"))));
+        settingsAtom_ = internAtom(connection, "_XSETTINGS_SETTINGS");
+        managerAtom_ = internAtom(connection, "MANAGER");
         qGuiApp->installNativeEventFilter(this);
         readXSettings();
     }

@@ -1,4 +1,5 @@
 #include "platform/linux/x11/X11Windows.h"
+#include "platform/linux/x11/XcbAtom.h"
 
 #include <poll.h>
 #include <xcb/res.h>
@@ -65,14 +66,6 @@ constexpr std::uint32_t displacedLength = 4;
 
 Rect frameOf(std::int16_t x, std::int16_t y, std::uint16_t width, std::uint16_t height) {
     return Rect::make(x, y, width, height);
-}
-
-std::uint32_t internAtom(xcb_connection_t* connection, std::string_view name) {
-    auto atom = owned(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return atom ? atom->atom : std::uint32_t{XCB_ATOM_NONE};
 }
 }  // namespace
 
