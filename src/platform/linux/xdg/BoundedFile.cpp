@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -78,10 +79,15 @@ BoundedRead readBoundedFile(const std::filesystem::path& path, std::uintmax_t ma
                 {},
                 tooLarge(static_cast<std::uintmax_t>(info.st_size), maxBytes, what, false)};
     }
-    // One byte more than allowed tells a file that grew meanwhile.
-    std::string text(static_cast<std::size_t>(maxBytes) + 1, '\0');
+    // Room for what the file holds and a byte more, which tells whether it grew meanwhile;
+    // it grows (up to one byte more than allowed) for as long as the file does.
+    const auto limit = static_cast<std::size_t>(maxBytes) + 1;
+    std::string text(std::min(static_cast<std::size_t>(info.st_size) + 1, limit), '\0');
     std::size_t filled = 0;
-    while (filled < text.size()) {
+    while (filled < limit) {
+        if (filled == text.size()) {
+            text.resize(std::min(text.size() * 2, limit));
+        }
         const ssize_t got = ::read(fd.get(), text.data() + filled, text.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
