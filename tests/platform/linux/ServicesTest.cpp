@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "DesktopFixture.h"
+#include "platform/linux/session/DBusNotificationCenter.h"
 #include "platform/linux/xdg/XdgPaths.h"
 
 namespace quillmoor::linuxdesktop::testing {
@@ -445,6 +446,14 @@ TEST_F(ServicesTest, ANotificationsButtonRunsItsActionOnceAndOnlyItsOwn) {
     ASSERT_TRUE(waitUntil([&] { return pressButton(daemon.pid(), "Switch It On"); }));
     EXPECT_TRUE(waitUntil([&] { return second == 1; }));
     EXPECT_EQ(first, 0);
+
+    // The daemon's signals tell of every program's banners: once no button of this
+    // program's is left, they are no longer heard.
+    const auto& dbusCenter = dynamic_cast<const DBusNotificationCenter&>(center);
+    EXPECT_TRUE(dbusCenter.listening());
+    ASSERT_TRUE(waitUntil([&] { return pressButton(daemon.pid(), "Switch On"); }));
+    EXPECT_TRUE(waitUntil([&] { return first == 1; }));
+    EXPECT_FALSE(dbusCenter.listening());
 }
 
 }  // namespace

@@ -106,18 +106,24 @@ void DBusNotificationCenter::add(const NotificationRequest& request,
     std::function<void()> invoked = request.action ? request.action->invoked : nullptr;
     whenAnswered(notify, this,
                  [this, completion, invoked = std::move(invoked)](const QDBusMessage& reply) {
+                     if (invoked) {
+                         --awaitingIds_;
+                     }
                      if (reply.type() == QDBusMessage::ErrorMessage) {
+                         stopListeningWhenDone();
                          completion(reply.errorMessage().toStdString());
                          return;
                      }
                      if (invoked && !reply.arguments().isEmpty()) {
                          actions_[reply.arguments().constFirst().toUInt()] = invoked;
                      }
+                     stopListeningWhenDone();
                      completion(std::nullopt);
                  });
 }
 
 void DBusNotificationCenter::listenForActions() {
+    ++awaitingIds_;
     if (listening_) {
         return;
     }
@@ -130,6 +136,20 @@ void DBusNotificationCenter::listenForActions() {
                     QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
 }
 
+void DBusNotificationCenter::stopListeningWhenDone() {
+    // The daemon sends both signals to everyone who listens, for every banner of every
+    // program: heard only while one of this program's buttons may still be pressed.
+    if (!listening_ || awaitingIds_ > 0 || !actions_.empty()) {
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.disconnect(notifications, notificationsPath, notifications, QStringLiteral("ActionInvoked"),
+                   this, SLOT(onActionInvoked(uint, QString)));
+    bus.disconnect(notifications, notificationsPath, notifications,
+                   QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    listening_ = false;
+}
+
 void DBusNotificationCenter::onActionInvoked(uint id, const QString& key) {
     const auto it = actions_.find(id);
     if (key != actionKey || it == actions_.end()) {
@@ -137,11 +157,13 @@ void DBusNotificationCenter::onActionInvoked(uint id, const QString& key) {
     }
     const std::function<void()> invoked = it->second;
     actions_.erase(it);
+    stopListeningWhenDone();
     invoked();
 }
 
 void DBusNotificationCenter::onClosed(uint id, uint /*reason*/) {
     actions_.erase(id);
+    stopListeningWhenDone();
 }
 
 }  // namespace quillmoor::linuxdesktop

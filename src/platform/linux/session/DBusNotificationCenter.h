@@ -15,7 +15,8 @@ namespace quillmoor::linuxdesktop {
 // but never asked.
 //
 // A notification's action is a button; the daemon's ActionInvoked signal for that
-// notification runs it, and its NotificationClosed forgets it.
+// notification runs it, and its NotificationClosed forgets it. Those signals are heard only
+// while such a notification is up.
 class DBusNotificationCenter final : public QObject, public UserNotificationCenter {
     Q_OBJECT
   public:
@@ -32,17 +33,22 @@ class DBusNotificationCenter final : public QObject, public UserNotificationCent
         presentationHandler_ = std::move(handler);
     }
 
+    // Whether it hears the daemon's signals now.
+    bool listening() const { return listening_; }
+
   private Q_SLOTS:
     void onActionInvoked(uint id, const QString& key);
     void onClosed(uint id, uint reason);
 
   private:
     void listenForActions();
+    void stopListeningWhenDone();
 
     std::function<unsigned()> presentationHandler_;
     // The actions of the notifications on screen, by the daemon's id of each.
     std::map<uint, std::function<void()>> actions_;
     bool listening_ = false;
+    int awaitingIds_ = 0;  // notifications with a button whose id is still to come
 };
 
 }  // namespace quillmoor::linuxdesktop
