@@ -59,19 +59,8 @@ class StatusItem::TrayAnnouncements final : public QAbstractNativeEventFilter {
 StatusItem::StatusItem(QMenu* menu, QObject* parent)
     : QObject(parent),
       menu_(menu),
-      tray_(this),
       notifierItem_(new StatusNotifierItem(
           menu, app::trayIcon(), [this](QPoint point) { showMenuAt(point); }, this)) {
-    tray_.setIcon(app::trayIcon());
-    tray_.setToolTip(QStringLiteral("Quillmoor"));
-    tray_.setContextMenu(menu_);
-    // A click opens the same menu as a right click, as a status-area menu should.
-    connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger) {
-            showMenuAt(QCursor::pos());
-        }
-    });
-
     announcements_ = std::make_unique<TrayAnnouncements>([this] { lookAgainSoon(); });
     // A StatusNotifierWatcher that starts (again: a panel restarting) takes its name; Qt's
     // icon registers with it on its own.
@@ -91,8 +80,27 @@ void StatusItem::lookAgainSoon() {
 
 StatusItem::~StatusItem() = default;
 
+QSystemTrayIcon& StatusItem::trayIcon() {
+    if (!tray_) {
+        tray_ = std::make_unique<QSystemTrayIcon>(app::trayIcon());
+        tray_->setToolTip(toolTip_);
+        tray_->setContextMenu(menu_);
+        // A click opens the same menu as a right click, as a status-area menu should.
+        connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason r) {
+                    if (r == QSystemTrayIcon::Trigger) {
+                        showMenuAt(QCursor::pos());
+                    }
+                });
+    }
+    return *tray_;
+}
+
 void StatusItem::setToolTip(const QString& toolTip) {
-    tray_.setToolTip(toolTip);
+    toolTip_ = toolTip;
+    if (tray_) {
+        tray_->setToolTip(toolTip);
+    }
     notifierItem_->setToolTip(toolTip);
 }
 
@@ -108,12 +116,14 @@ void StatusItem::showInTrayWhenAvailable() {
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     if (bus != nullptr &&
         bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"))) {
-        tray_.hide();
+        if (tray_) {
+            tray_->hide();
+        }
         notifierItem_->registerWithWatcher([this](bool taken) {
             inTray_ = taken;
             if (!taken && QSystemTrayIcon::isSystemTrayAvailable()) {
                 inTray_ = true;
-                tray_.show();
+                trayIcon().show();
             }
         });
         return;
@@ -123,12 +133,12 @@ void StatusItem::showInTrayWhenAvailable() {
         return;
     }
     // Shown afresh, so that an icon asked for before the status area existed is placed now.
-    tray_.hide();
-    tray_.show();
+    trayIcon().hide();
+    tray_->show();
 }
 
 bool StatusItem::openMenuAtIcon() {
-    const QRect icon = tray_.geometry();
+    const QRect icon = tray_ ? tray_->geometry() : QRect();
     if (!inTray_ || !icon.isValid()) {
         return false;
     }

@@ -24,7 +24,8 @@ class StatusItem final : public QObject {
     explicit StatusItem(QMenu* menu, QObject* parent = nullptr);
     ~StatusItem() override;
 
-    QSystemTrayIcon& trayIcon() { return tray_; }
+    // The X11 status icon, made at its first use.
+    QSystemTrayIcon& trayIcon();
     void setToolTip(const QString& toolTip);
     // Whether the icon is in a status area now.
     bool isInTray() const { return inTray_; }
@@ -43,7 +44,11 @@ class StatusItem final : public QObject {
     void showInTrayWhenAvailable();
 
     QMenu* menu_;
-    QSystemTrayIcon tray_;
+    // Made only where it is shown (or asked for): made where a StatusNotifierWatcher runs,
+    // Qt's icon is one of its own on a second bus connection, which hears every banner's
+    // NotificationClosed, shown or not.
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    QString toolTip_ = QStringLiteral("Quillmoor");
     StatusNotifierItem* notifierItem_;
     std::unique_ptr<TrayAnnouncements> announcements_;
     QDBusServiceWatcher* watcherOwner_ = nullptr;
