@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QIcon>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/DisplayLoss.h"
 #include "app/InstanceName.h"
 #include "app/MyApp.h"
+#include "app/RootCrossings.h"
 #include "app/SessionBusLoss.h"
 #include "app/StartupChecks.h"
 #include "app/StartupFailure.h"
@@ -93,6 +95,10 @@ int runTrayApplication(int& argc, char** argv) {
     // Qt's GTK theme names ("gnome"), which may be missing as well: the panel then gets the
     // themed icon's name, not only its picture.
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+    // Qt asks again for each screen it adds.
+    stopHearingRootCrossings();
+    QObject::connect(application.get(), &QGuiApplication::screenAdded, application.get(),
+                     [] { stopHearingRootCrossings(); });
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
