@@ -179,8 +179,10 @@ Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move, bool paused,
 Outcome BannerHosts::carryOut(const std::vector<BannerHostsCore::Move>& moves, Changes& changes) {
     Outcome worst = Outcome::applied;
     bool putBackThroughX11 = false;
-    // Moves ask afresh: one that reaches a stopped daemon's window would not wait for it.
-    const bool paused = !moves.empty() && readsX11_ && daemonPaused(true);
+    // A stopped daemon's windows are moved only back to its own places, as over AT-SPI. The
+    // X server moves them whether it is stopped or not, so the answer of the read that
+    // planned these moves serves.
+    const bool paused = !moves.empty() && readsX11_ && daemonPaused();
     std::vector<X11Windows::Move> x11Moves;
     for (const auto& move : moves) {
         putBackThroughX11 = putBackThroughX11 || (move.puttingBack && x11IdOf(move.banner));
@@ -319,10 +321,10 @@ bool BannerHosts::canReadX11() {
     return x11_ != nullptr && !atspiOnly_ && x11_->watch();
 }
 
-bool BannerHosts::daemonPaused(bool fresh) {
-    // Asking costs a read of /proc: for reads, once per burst of changes is enough.
+bool BannerHosts::daemonPaused() {
+    // Asking costs a read of /proc: once per burst of changes is enough.
     const auto now = Clock::now();
-    if (fresh || now - pausedAskedAt_ >= pausedAskedAgain) {
+    if (now - pausedAskedAt_ >= pausedAskedAgain) {
         paused_ = client_.isPaused(pid_);
         pausedAskedAt_ = now;
     }
@@ -338,7 +340,16 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows(
                                  lastX11Read_.end(), [](const auto& a, const auto& b) {
                                      return a.id == b.id && a.frame == b.frame && !a.placedByOwner;
                                  });
-    if (!same && daemonPaused()) {
+    // A window the daemon showed or placed since the last read says it runs: no need to ask.
+    const bool acted = std::any_of(shown.begin(), shown.end(), [&](const auto& window) {
+        return window.placedByOwner ||
+               std::none_of(lastX11Read_.begin(), lastX11Read_.end(),
+                            [&](const auto& known) { return known.id == window.id; });
+    });
+    if (acted) {
+        paused_ = false;
+        pausedAskedAt_ = Clock::now();
+    } else if (!same && daemonPaused()) {
         return std::nullopt;
     }
     lastX11Read_ = x11_->takeBanners(pid_);

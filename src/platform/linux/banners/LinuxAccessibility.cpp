@@ -168,14 +168,18 @@ void LinuxAccessibility::setLayout(const ScreenLayout& layout) {
 }
 
 void LinuxAccessibility::refresh(BannerHosts& hosts, bool force, bool hurried) {
+    auto& last = lastRefresh_[hosts.pid()];
+    if (!force && Clock::now() - last < refreshReuse) {
+        // What the X server tells meanwhile wakes the event loop, which refreshes again.
+        return;
+    }
     if (!hurried) {
         // What the X server told meanwhile first; this daemon's news is read right there.
+        const auto before = last;
         x11_.poll();
-    }
-    const auto now = Clock::now();
-    auto& last = lastRefresh_[hosts.pid()];
-    if (!force && now - last < refreshReuse) {
-        return;
+        if (!force && last != before) {
+            return;  // read just now, for that news
+        }
     }
     auto changes = hosts.refresh(hurried);
     followEventDetail();
@@ -454,7 +458,7 @@ AXResult<AXAttributeValue> LinuxAccessibility::bannerAttribute(const LinuxElemen
     // The rest is the banner window's on the accessibility bus.
     AtspiRef window = hosts.windowOf(element.key());
     if (!window) {
-        if (client_.isPaused(element.pid())) {
+        if (hosts.daemonPaused()) {
             return {ax::cannotComplete, {}};
         }
         return attribute == ax::children ? value(std::vector<AXUIElement>{}) : noValue();

@@ -48,29 +48,41 @@ QtScreens::QtScreens(QObject* parent) : QObject(parent) {
 void QtScreens::watch(QScreen* screen) {
     QObject::connect(screen, &QScreen::geometryChanged, this, [this] { noteChange(); });
     QObject::connect(screen, &QScreen::availableGeometryChanged, this, [this] { noteChange(); });
+    // A new scale comes with a new logical resolution, and may leave Qt's geometry as it was.
+    QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { noteChange(); });
 }
 
 void QtScreens::noteChange() {
+    layout_.reset();
+    screens_.reset();
     coalesce_.start();
 }
 
 ScreenLayout QtScreens::layout() const {
+    if (layout_) {
+        return *layout_;
+    }
     std::vector<RootScreen> list;
     const QList<QScreen*> screens = QGuiApplication::screens();
     list.reserve(static_cast<std::size_t>(screens.size()));
     for (const QScreen* screen : screens) {
         list.push_back(rootScreen(*screen));
     }
-    return ScreenLayout(std::move(list));
+    layout_.emplace(std::move(list));
+    return *layout_;
 }
 
 std::vector<Screen> QtScreens::screens() {
+    if (screens_) {
+        return *screens_;
+    }
     const ScreenLayout current = layout();
     std::vector<Screen> result;
     result.reserve(current.screens().size());
     for (const RootScreen& screen : current.screens()) {
         result.push_back(current.screenInScreenSpace(screen));
     }
+    screens_ = result;
     return result;
 }
 

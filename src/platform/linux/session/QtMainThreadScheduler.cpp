@@ -14,23 +14,33 @@ MainThreadScheduler::TimerId QtMainThreadScheduler::runAfter(Milliseconds delay,
                                                              std::function<void()> work) {
     const TimerId id =
         timers_.add(Clock::now() + std::max(delay, Milliseconds{0}), std::move(work));
-    rearm();
+    if (!running_) {
+        rearm();
+    }
     return id;
 }
 
 void QtMainThreadScheduler::cancel(TimerId id) {
     timers_.cancel(id);
-    rearm();
+    if (!running_) {
+        rearm();
+    }
 }
 
 void QtMainThreadScheduler::runDue() {
-    // Only what is due now; work made meanwhile waits for the next turn of the event loop,
-    // so a task that keeps rescheduling itself at delay 0 cannot starve other events.
-    const auto now = Clock::now();
-    const TimerId newest = timers_.nextId();
-    while (auto due = timers_.takeDue(now, newest)) {
-        due->second();
+    // What is due now, then what that work made due at once (an event handed on, whose
+    // handler looks at once): one turn of the event loop for both. Work made by the latter
+    // waits for the next turn, so a task that keeps rescheduling itself at delay 0 cannot
+    // starve other events.
+    running_ = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto now = Clock::now();
+        const TimerId newest = timers_.nextId();
+        while (auto due = timers_.takeDue(now, newest)) {
+            due->second();
+        }
     }
+    running_ = false;
     rearm();
 }
 

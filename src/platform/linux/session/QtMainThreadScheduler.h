@@ -34,6 +34,7 @@ class QtMainThreadScheduler final : public QObject, public MainThreadScheduler, 
 
     QTimer wake_;
     TimerQueue<Clock::time_point> timers_;
+    bool running_ = false;  // in runDue, which sets the timer once it is done
 };
 
 }  // namespace quillmoor::linuxdesktop

@@ -708,6 +708,10 @@ void X11Windows::sync() {
     }
     // Any request with an answer: the X server handles requests in order.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    // Events read with the answer wait in xcb's queue, which the socket does not tell of.
+    if (backlogTimer_) {
+        backlogTimer_->start();
+    }
 }
 
 }  // namespace quillmoor::linuxdesktop

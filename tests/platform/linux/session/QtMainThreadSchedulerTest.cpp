@@ -72,18 +72,27 @@ TEST_F(QtMainThreadSchedulerTest, DelayZeroRunsAfterTheCurrentWork) {
     scheduler.runAfter(milliseconds{0}, record("outside"));
     EXPECT_TRUE(ran.empty());  // never inside the call
 
-    scheduler.runAfter(milliseconds{0}, [&] {
-        ran.push_back("work begins");
-        scheduler.runAfter(milliseconds{0}, record("made by work"));
-        ran.push_back("work ends");
-    });
     // Other events of the loop still get their turn.
     bool otherEvent = false;
+    bool otherEventFirst = false;
+    scheduler.runAfter(milliseconds{0}, [&] {
+        ran.push_back("work begins");
+        scheduler.runAfter(milliseconds{0}, [&] {
+            ran.push_back("made by work");
+            // Work that keeps making work at delay 0 waits for a turn of its own.
+            scheduler.runAfter(milliseconds{0}, [&] {
+                ran.push_back("made by that");
+                otherEventFirst = otherEvent;
+            });
+        });
+        ran.push_back("work ends");
+    });
     QTimer::singleShot(0, [&] { otherEvent = true; });
 
     ASSERT_TRUE(runEventLoopUntil([&] { return drained() && otherEvent; }));
-    EXPECT_EQ(ran,
-              (std::vector<std::string>{"outside", "work begins", "work ends", "made by work"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"outside", "work begins", "work ends", "made by work",
+                                             "made by that"}));
+    EXPECT_TRUE(otherEventFirst);
 }
 
 TEST_F(QtMainThreadSchedulerTest, WaitsForTheDelayOnTheMonotonicClock) {
