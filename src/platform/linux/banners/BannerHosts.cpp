@@ -179,10 +179,8 @@ Outcome BannerHosts::moveOne(const BannerHostsCore::Move& move, bool paused,
 Outcome BannerHosts::carryOut(const std::vector<BannerHostsCore::Move>& moves, Changes& changes) {
     Outcome worst = Outcome::applied;
     bool putBackThroughX11 = false;
-    // A stopped daemon's windows are moved only back to its own places, as over AT-SPI. The
-    // X server moves them whether it is stopped or not, so the answer of the read that
-    // planned these moves serves.
-    const bool paused = !moves.empty() && readsX11_ && daemonPaused();
+    // Moves ask afresh: one that reaches a stopped daemon's window would not wait for it.
+    const bool paused = !moves.empty() && readsX11_ && daemonPaused(true);
     std::vector<X11Windows::Move> x11Moves;
     for (const auto& move : moves) {
         putBackThroughX11 = putBackThroughX11 || (move.puttingBack && x11IdOf(move.banner));
@@ -321,10 +319,10 @@ bool BannerHosts::canReadX11() {
     return x11_ != nullptr && !atspiOnly_ && x11_->watch();
 }
 
-bool BannerHosts::daemonPaused() {
-    // Asking costs a read of /proc: once per burst of changes is enough.
+bool BannerHosts::daemonPaused(bool fresh) {
+    // Asking costs a read of /proc: for reads, once per burst of changes is enough.
     const auto now = Clock::now();
-    if (now - pausedAskedAt_ >= pausedAskedAgain) {
+    if (fresh || now - pausedAskedAt_ >= pausedAskedAgain) {
         paused_ = client_.isPaused(pid_);
         pausedAskedAt_ = now;
     }

@@ -106,9 +106,6 @@ class BannerHosts {
     AtspiRef windowOf(const std::string& key);
 
     BannerMovability movability() const { return core_.movability(); }
-    // Whether calls into the daemon are paused (it is stopped or hung): asked at most every
-    // few ms.
-    bool daemonPaused();
     // When a refresh can next tell something: whether the moves made so far took effect, or
     // whether a window the accessibility bus told of is one the X server lists.
     std::optional<BannerHostsCore::Clock::time_point> nextCheck() const;
@@ -124,6 +121,9 @@ class BannerHosts {
     // Keeps at most maxWindows of `count` windows, saying so once when that leaves some out.
     std::size_t withinLimit(std::size_t count);
     bool canReadX11();
+    // Whether calls into the daemon are paused (stopped or hung): asked at most every few ms,
+    // unless `fresh`.
+    bool daemonPaused(bool fresh = false);
     void verifyShownWindows();
     bool isBannerWindow(AtspiAccessible* window, const std::string& key);
     // Looks for the daemon's application on the bus, unless known or looked for a moment

@@ -458,7 +458,7 @@ AXResult<AXAttributeValue> LinuxAccessibility::bannerAttribute(const LinuxElemen
     // The rest is the banner window's on the accessibility bus.
     AtspiRef window = hosts.windowOf(element.key());
     if (!window) {
-        if (hosts.daemonPaused()) {
+        if (client_.isPaused(element.pid())) {
             return {ax::cannotComplete, {}};
         }
         return attribute == ax::children ? value(std::vector<AXUIElement>{}) : noValue();
