@@ -104,22 +104,24 @@ void DBusNotificationCenter::add(const NotificationRequest& request,
                                                qsizetype(applicationId.size()))}}
            << -1;  // expire_timeout: the daemon's
     std::function<void()> invoked = request.action ? request.action->invoked : nullptr;
-    whenAnswered(notify, this,
-                 [this, completion, invoked = std::move(invoked)](const QDBusMessage& reply) {
-                     if (invoked) {
-                         --awaitingIds_;
-                     }
-                     if (reply.type() == QDBusMessage::ErrorMessage) {
-                         stopListeningWhenDone();
-                         completion(reply.errorMessage().toStdString());
-                         return;
-                     }
-                     if (invoked && !reply.arguments().isEmpty()) {
-                         actions_[reply.arguments().constFirst().toUInt()] = invoked;
-                     }
-                     stopListeningWhenDone();
-                     completion(std::nullopt);
-                 });
+    const bool awaited = static_cast<bool>(request.action);
+    whenAnswered(
+        notify, this,
+        [this, completion, awaited, invoked = std::move(invoked)](const QDBusMessage& reply) {
+            if (awaited) {
+                --awaitingIds_;
+            }
+            if (reply.type() == QDBusMessage::ErrorMessage) {
+                stopListeningWhenDone();
+                completion(reply.errorMessage().toStdString());
+                return;
+            }
+            if (invoked && !reply.arguments().isEmpty()) {
+                actions_[reply.arguments().constFirst().toUInt()] = invoked;
+            }
+            stopListeningWhenDone();
+            completion(std::nullopt);
+        });
 }
 
 void DBusNotificationCenter::listenForActions() {
