@@ -34,7 +34,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "bench-banners: $build is not configured (cmake --preset release)" >&2
     exit 2
 fi
-cmake --build "$build" --target quillmoor quillmoor_x11_watch quillmoor_x11_floor >/dev/null
+cmake --build "$build" --target quillmoor quillmoor_x11_watch quillmoor_x11_floor quillmoor_x11_qt_floor >/dev/null
 
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 results="$(mktemp)"

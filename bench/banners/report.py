@@ -22,6 +22,9 @@ def number(value, digits=1):
     return f"{value:.{digits}f}" if is_number(value) else "-"
 
 
+MOVERS = {"quillmoor": "Quillmoor", "floor": "raw X11 floor", "qt_floor": "Qt X11 floor"}
+
+
 def helpers(r):
     return sum(r.get(f"{kind}_cpu_ms_per_banner", float("nan")) for kind in ("daemon", "bus", "x"))
 
@@ -29,12 +32,14 @@ def helpers(r):
 def costs(rows, floors, alone):
     """What each mover costs the desktop besides itself: the daemon's, the accessibility
     bus's and the X server's CPU per banner, against the same burst with no mover at all;
-    and the mover's own CPU and context switches against the floor's."""
+    and the mover's own CPU and context switches against the floor's (and, in brackets, its
+    CPU against the Qt floor's: the same moves made from inside a Qt application)."""
     print()
     print("| daemon | mover, placement | CPU ms per banner: daemon / accessibility bus / X "
           "server | added to them / the daemon's own alone | mover CPU / floor CPU | context "
           "switches per banner (/ floor's) |")
     print("|---|---|---|---|---|---|")
+    qt_floors = {r["daemon"]: r for r in rows if r["mover"] == "qt_floor"}
     for d, base in sorted(alone.items()):
         print(f"| {d} | no mover | {number(base.get('daemon_cpu_ms_per_banner'), 2)} / "
               f"{number(base.get('bus_cpu_ms_per_banner'), 2)} / "
@@ -49,12 +54,16 @@ def costs(rows, floors, alone):
                    if floor.get("cpu_ms_per_banner") else float("nan"))
             switches = (r.get("switches_per_banner", float("nan")) / floor["switches_per_banner"]
                         if floor.get("switches_per_banner") else float("nan"))
-            mover = "Quillmoor" if r["mover"] == "quillmoor" else "raw X11 floor"
+            qt_floor = qt_floors.get(d, {})
+            qt_cpu = (r.get("cpu_ms_per_banner", float("nan")) / qt_floor["cpu_ms_per_banner"]
+                      if qt_floor.get("cpu_ms_per_banner") else float("nan"))
+            mover = MOVERS.get(r["mover"], r["mover"])
             print(f"| {d} | {mover}, {PLACES.get(r['placement'], r['placement'])} "
                   f"| {number(r.get('daemon_cpu_ms_per_banner'), 2)} / "
                   f"{number(r.get('bus_cpu_ms_per_banner'), 2)} / "
                   f"{number(r.get('x_cpu_ms_per_banner'), 2)} | {number(added, 2)} "
-                  f"| {number(cpu, 2)} | {number(r.get('switches_per_banner'))} "
+                  f"| {number(cpu, 2)} ({number(qt_cpu, 2)}) "
+                  f"| {number(r.get('switches_per_banner'))} "
                   f"({number(switches, 2)}) |")
 
 
@@ -79,7 +88,7 @@ def main():
         floor = floors.get(r["daemon"])
         ratio = r["p95_ms"] / floor["p95_ms"] if floor and floor["p95_ms"] > 0 else float("nan")
         quill = r["mover"] == "quillmoor"
-        mover = "Quillmoor" if quill else "raw X11 floor"
+        mover = MOVERS.get(r["mover"], r["mover"])
         print(f"| {r['daemon']} | {mover}, {PLACES.get(r['placement'], r['placement'])} "
               f"| {r['banners']} | {number(r['episodes_per_banner'], 2)} "
               f"| {number(r['median_ms'])} / {number(r['p95_ms'])} / {number(r['max_ms'])} "
@@ -88,7 +97,7 @@ def main():
               f"| {number(r.get('cpu_ms_per_banner'))} "
               f"| {number(r.get('idle_wakeups_tray'))} / {number(r.get('idle_wakeups_no_tray'))} "
               f"| {number(r.get('rss_mb'))} / {number(r.get('hwm_mb'))} "
-              f"| {number(ratio, 2) if quill else '1'} |")
+              f"| {number(ratio, 2) if r['mover'] != 'floor' else '1'} |")
     costs(rows, floors, alone)
     priorities = sorted({r.get("watcher", "normal") for r in rows})
     print(f"The watcher ran at {' and '.join(priorities)} priority.")

@@ -8,13 +8,15 @@ Starts the daemon, quillmoor_x11_watch and, for each placement in turn, Quillmoo
 BUILD: once with no status area (idle wake-ups while it waits for one), then once with one
 (idle wake-ups with a tray, then a burst of banners, with its CPU time and memory read from
 /proc). Then the raw X11 floor mover with the same burst, so that both do the same work: a
-daemon that re-stacks its banners at every change asks each mover for one move per change. Appends one JSON object per
+daemon that re-stacks its banners at every change asks each mover for one move per change;
+then the same mover inside a bare Qt application (the toolkit's own cost). Appends one JSON object per
 row to RESULTS; --trace prints every event and episode to standard error. Asserts nothing
 about speed."""
 
 import dataclasses
 import json
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -303,6 +305,20 @@ def judged(watch, since, until, daemon, edge, placement, plan):
     return figures.summary()
 
 
+def profile(pid, daemon, placement):
+    """With QUILLMOOR_BENCH_PERF=FOLDER, `perf record` of Quillmoor over the burst, written to
+    FOLDER/DAEMON-PLACEMENT.data: where its time per banner goes."""
+    folder = os.environ.get("QUILLMOOR_BENCH_PERF")
+    if not folder:
+        return None
+    os.makedirs(folder, exist_ok=True)
+    profiler = start(["perf", "record", "-q", "-F", "8000", "--call-graph", "dwarf,8192",
+                      "-p", str(pid), "-o", os.path.join(folder, f"{daemon}-{placement}.data")],
+                     stdout=subprocess.DEVNULL)
+    time.sleep(1.0)  # perf's start is not the burst's work
+    return profiler
+
+
 def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     binary = os.path.join(build, "src", "app", "quillmoor")
     # Waiting for a status area: Qt picks the kind of tray once, at start, so this one is
@@ -327,6 +343,7 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     idle_tray = idle_rate(pid, plan.idle)
 
     costs = Costs(daemon.pid, pid)
+    profiler = profile(pid, daemon.name, placement)
     since = time.monotonic()
     burst(notifications, daemon.name, plan)
     wait_for_no_banners(watch, daemon.pid)
@@ -335,6 +352,8 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     time.sleep(SAVE_DELAY + 0.5)
     until = time.monotonic()
     spent = costs.per_banner(plan.banners)
+    if profiler:
+        end(profiler, signal.SIGINT, limit=30.0)
     memory = memory_kb(pid)
     notifications.forget()
     app.terminate()
@@ -352,10 +371,12 @@ def quillmoor_row(build, watch, daemon, notifications, edge, placement, plan):
     return figures
 
 
-def floor_row(build, watch, daemon, notifications, edge, plan):
-    mover = start([os.path.join(build, "bench", "quillmoor_x11_floor")], stdin=subprocess.PIPE,
+def floor_row(build, watch, daemon, notifications, edge, plan, client="quillmoor_x11_floor"):
+    """The floor's burst, moved by `client`: the plain one, or the same inside a Qt
+    application (quillmoor_x11_qt_floor), which shows what the toolkit alone costs."""
+    mover = start([os.path.join(build, "bench", client)], stdin=subprocess.PIPE,
                   stdout=subprocess.PIPE, text=True)
-    check(mover.stdout.readline().strip() == "ready", "quillmoor_x11_floor did not start")
+    check(mover.stdout.readline().strip() == "ready", f"{client} did not start")
     costs = Costs(daemon.pid, mover.pid)
     since = time.monotonic()
     burst(notifications, daemon.name, plan)
@@ -393,6 +414,8 @@ def main():
                  mover="quillmoor")
             for placement in PLACEMENTS]
     rows.append(dict(floor_row(build, watch, daemon, notifications, edge, plan), mover="floor"))
+    rows.append(dict(floor_row(build, watch, daemon, notifications, edge, plan,
+                               "quillmoor_x11_qt_floor"), mover="qt_floor"))
     rows.append(alone_row(watch, daemon, notifications, plan))
     watch.stop()
     with open(results, "a", encoding="utf-8") as out:

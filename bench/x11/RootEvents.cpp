@@ -90,22 +90,25 @@ std::optional<xcb_window_t> RootEvents::framedWindow(xcb_window_t frame) const {
     return inner;
 }
 
-bool RootEvents::run(const std::function<void(const xcb_generic_event_t&, std::int64_t)>& handle,
-                     const std::function<void()>& idle) {
+bool RootEvents::takeIn(const Handler& handle) {
+    // One read of the socket brings every event the server had for this client at the time;
+    // they share its time of receipt, which also tells the caller that they arrived together
+    // (a daemon's re-stack of several windows, say).
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        const std::int64_t received = monotonicNanoseconds();
+        do {
+            handle(*event, received);
+            std::free(event);
+        } while ((event = xcb_poll_for_queued_event(connection_)) != nullptr);
+    }
+    return xcb_connection_has_error(connection_) == 0;
+}
+
+bool RootEvents::run(const Handler& handle, const std::function<void()>& idle) {
     pollfd watched[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0},
                          {STDIN_FILENO, POLLIN, 0}};
     while (true) {
-        // One read of the socket brings every event the server had for this client at the
-        // time; they share its time of receipt, which also tells the caller that they
-        // arrived together (a daemon's re-stack of several windows, say).
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            const std::int64_t received = monotonicNanoseconds();
-            do {
-                handle(*event, received);
-                std::free(event);
-            } while ((event = xcb_poll_for_queued_event(connection_)) != nullptr);
-        }
-        if (xcb_connection_has_error(connection_) != 0) {
+        if (!takeIn(handle)) {
             return false;
         }
         idle();

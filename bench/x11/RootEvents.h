@@ -47,12 +47,15 @@ class RootEvents {
     // that holds none. Waits for the X server.
     [[nodiscard]] std::optional<xcb_window_t> framedWindow(xcb_window_t frame) const;
 
-    // Calls `handle` for every event as it arrives, with the time it was read from the
-    // socket (the events of one read share it), until standard input reaches its end (the
-    // caller's way to say stop); `idle` runs whenever no event waits. False when the X
+    using Handler = std::function<void(const xcb_generic_event_t&, std::int64_t)>;
+    // Calls `handle` for every event that waits, with the time it was read from the socket
+    // (the events of one read share it), without waiting for more. False when the X
     // connection broke.
-    bool run(const std::function<void(const xcb_generic_event_t&, std::int64_t)>& handle,
-             const std::function<void()>& idle);
+    bool takeIn(const Handler& handle);
+    // Calls `handle` for every event as it arrives (takeIn) until standard input reaches its
+    // end (the caller's way to say stop); `idle` runs whenever no event waits. False when the
+    // X connection broke.
+    bool run(const Handler& handle, const std::function<void()>& idle);
 
   private:
     RootEvents(xcb_connection_t* connection, xcb_window_t root, Box screen)
