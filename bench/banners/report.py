@@ -73,10 +73,20 @@ def main():
     alone = {r["daemon"]: r for r in rows if r["mover"] == "alone"}
     rows = [r for r in rows if r["mover"] != "alone"]
     floors = {r["daemon"]: r for r in rows if r["mover"] == "floor"}
+    # The floors keep the height the daemon gave: where its own corner is at the bottom
+    # (plasmashell), their banners never stand at top centre, so they have no episode times,
+    # which is said, not taken for a run gone wrong.
+    never = [r for r in rows if r["mover"] != "quillmoor" and r["banners"]
+             and r["unplaced"] and not is_number(r.get("p95_ms"))]
+    for r in never:
+        print(f"bench-banners: the {MOVERS.get(r['mover'], r['mover'])} placed none of "
+              f"{r['daemon']}'s banners at {PLACES.get(r['placement'], r['placement'])}: only "
+              "its CPU and context switches compare", file=sys.stderr)
     missing = [f"{r['daemon']}, {r['mover']}, {r['placement']}: {key}" for r in rows
                for key in ("median_ms", "p95_ms", "max_ms", "cpu_ms_per_banner",
                            "idle_wakeups_tray", "idle_wakeups_no_tray", "rss_mb", "hwm_mb")
-               if (key in r or r["mover"] == "quillmoor") and not is_number(r.get(key))]
+               if (key in r or r["mover"] == "quillmoor") and not is_number(r.get(key))
+               and not (r in never and key in ("median_ms", "p95_ms", "max_ms"))]
     missing += [f"{d}: no floor" for d in {r["daemon"] for r in rows} if d not in floors]
     missing += ["no rows"] if not rows else []
     print("| daemon | mover, placement | banners | episodes per banner | episode median / p95 / "

@@ -18,6 +18,41 @@ FloorMover::FloorMover(const RootEvents& x) : x_(x), area_(x.workArea()) {
     if (moveResize) {
         moveResize_ = moveResize->atom;
     }
+    learnExisting();
+}
+
+void FloorMover::learnExisting() {
+    // A daemon may keep its windows between banners (dunst's one window, Plasma's popups):
+    // made before this mover started, they come with no CreateNotify. The root's selection
+    // is in force already, so what changes after this look arrives as events.
+    xcb_connection_t* connection = x_.connection();
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree{
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, x_.root()), nullptr),
+        &std::free};
+    if (!tree) {
+        return;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const xcb_window_t id = children[i];
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes{
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id),
+                                            nullptr),
+            &std::free};
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry{
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr),
+            &std::free};
+        if (!attributes || !geometry) {
+            continue;  // gone meanwhile
+        }
+        Window window{Box{geometry->x, geometry->y, geometry->width, geometry->height},
+                      attributes->override_redirect != 0,
+                      attributes->map_state == XCB_MAP_STATE_VIEWABLE, std::nullopt};
+        if (window.mapped && !window.overrideRedirect) {
+            window.framed = x_.framedWindow(id);
+        }
+        windows_[id] = window;
+    }
 }
 
 void FloorMover::place(xcb_window_t id, const Window& window) {

@@ -4,7 +4,8 @@
 // given. It keeps no stack (one banner at a time is what it is for) and makes no round trip
 // before moving; every such window is taken for a banner, as in the benchmark's desktop only
 // the daemon shows any. A window a window manager frames (KDE Plasma's popups, under KWin) it
-// moves as a pager does, asking the window manager.
+// moves as a pager does, asking the window manager. Windows made before it started (dunst
+// keeps one for all its banners) it learns from the X server at its start.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -29,6 +30,7 @@ class FloorMover {
         bool mapped = false;
         std::optional<xcb_window_t> framed;  // the window a window manager's frame holds
     };
+    void learnExisting();
     void place(xcb_window_t id, const Window& window);
 
     const RootEvents& x_;
