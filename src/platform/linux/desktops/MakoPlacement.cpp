@@ -123,6 +123,9 @@ void MakoPlacement::place(std::optional<StackCorner> where) {
         return;
     }
     wanted_ = where;
+    if (afterEdit_.isActive()) {
+        return;  // the config just changed: the modes go once mako has had time to reload
+    }
     sendModes();
 }
 
