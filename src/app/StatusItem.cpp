@@ -133,8 +133,9 @@ void StatusItem::showInTrayWhenAvailable() {
         return;
     }
     // Shown afresh, so that an icon asked for before the status area existed is placed now.
-    trayIcon().hide();
-    tray_->show();
+    QSystemTrayIcon& tray = trayIcon();
+    tray.hide();
+    tray.show();
 }
 
 bool StatusItem::openMenuAtIcon() {

@@ -54,7 +54,6 @@ void QtScreens::watch(QScreen* screen) {
 
 void QtScreens::noteChange() {
     layout_.reset();
-    screens_.reset();
     coalesce_.start();
 }
 
@@ -73,16 +72,12 @@ ScreenLayout QtScreens::layout() const {
 }
 
 std::vector<Screen> QtScreens::screens() {
-    if (screens_) {
-        return *screens_;
-    }
     const ScreenLayout current = layout();
     std::vector<Screen> result;
     result.reserve(current.screens().size());
     for (const RootScreen& screen : current.screens()) {
         result.push_back(current.screenInScreenSpace(screen));
     }
-    screens_ = result;
     return result;
 }
 

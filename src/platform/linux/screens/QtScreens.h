@@ -37,7 +37,6 @@ class QtScreens final : public QObject, public Screens {
     std::function<void()> handler_;
     // Read from Qt at the first use after a change: each banner moved asks for the screens.
     mutable std::optional<ScreenLayout> layout_;
-    mutable std::optional<std::vector<Screen>> screens_;
 };
 
 }  // namespace quillmoor::linuxdesktop

@@ -7,6 +7,8 @@
 #include <QDBusPendingReply>
 #include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
+#include <array>
 
 #include "platform/linux/session/ApplicationId.h"
 
@@ -18,6 +20,16 @@ const QString notifications = QStringLiteral("org.freedesktop.Notifications");
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 // The key of the one action a notification of this program has.
 const QString actionKey = QStringLiteral("quillmoor-action");
+
+// The daemon's signals followed while a button may be pressed, and the slot of each.
+struct Followed {
+    QString signal;
+    const char* slot;
+};
+std::array<Followed, 2> followedSignals() {
+    return {{{QStringLiteral("ActionInvoked"), SLOT(onActionInvoked(uint, QString))},
+             {QStringLiteral("NotificationClosed"), SLOT(onClosed(uint, uint))}}};
+}
 
 // Runs `reply` once the call is answered, on the main thread.
 void whenAnswered(const QDBusMessage& call, QObject* context,
@@ -131,11 +143,10 @@ void DBusNotificationCenter::listenForActions() {
     }
     // The signals of whoever owns the name: only the daemon may send them with its sender.
     QDBusConnection bus = QDBusConnection::sessionBus();
-    listening_ =
-        bus.connect(notifications, notificationsPath, notifications,
-                    QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString))) &&
-        bus.connect(notifications, notificationsPath, notifications,
-                    QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    const auto followed = followedSignals();
+    listening_ = std::all_of(followed.begin(), followed.end(), [&](const Followed& f) {
+        return bus.connect(notifications, notificationsPath, notifications, f.signal, this, f.slot);
+    });
 }
 
 void DBusNotificationCenter::stopListeningWhenDone() {
@@ -145,10 +156,9 @@ void DBusNotificationCenter::stopListeningWhenDone() {
         return;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.disconnect(notifications, notificationsPath, notifications, QStringLiteral("ActionInvoked"),
-                   this, SLOT(onActionInvoked(uint, QString)));
-    bus.disconnect(notifications, notificationsPath, notifications,
-                   QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    for (const Followed& f : followedSignals()) {
+        bus.disconnect(notifications, notificationsPath, notifications, f.signal, this, f.slot);
+    }
     listening_ = false;
 }
 
