@@ -74,7 +74,7 @@ void DunstPlacement::place(std::optional<StackCorner> where) {
     }
     std::optional<std::string> failure;
     if (where) {
-        failure = replaceFileAtomically(path, wanted);
+        failure = replaceFileAtomically(path, wanted, LinkHandling::replaceLink);
     } else if (!std::filesystem::remove(path, error) && error) {
         failure = error.message();
     }

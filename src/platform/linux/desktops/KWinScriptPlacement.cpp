@@ -130,8 +130,8 @@ std::optional<std::string> KWinScriptPlacement::writeScript(const char* name, St
                                                             bool following) {
     const std::filesystem::path path = scriptPath(name);
     makePrivateFolder(path.parent_path());
-    if (const auto failure =
-            replaceFileAtomically(path, kwin::placementScript(where, margin, following))) {
+    if (const auto failure = replaceFileAtomically(
+            path, kwin::placementScript(where, margin, following), LinkHandling::replaceLink)) {
         return "could not write " + path.string() + ": " + *failure;
     }
     return std::nullopt;

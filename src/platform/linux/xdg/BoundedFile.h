@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,12 +30,34 @@ BoundedRead readBoundedFile(const std::filesystem::path& path, std::uintmax_t ma
 // The most of a notification daemon's config that is read: far more than any holds.
 constexpr std::uintmax_t daemonConfigLimit = 1024 * 1024;
 
-// Replaces the file at `path` (or the file a symbolic link there names) with `text`: written
-// to a new file beside it, flushed to the disk, then renamed over the old one, so that the
-// file is whole, old or new, whatever happens meanwhile. The new file keeps the old one's
+// How a replacement treats a symbolic link at the path.
+enum class LinkHandling {
+    // The file the link names is replaced, and the link stays: a file of the user's kept
+    // elsewhere and linked here (the settings file).
+    followLink,
+    // The link itself is replaced, and what it named is never touched: a file the program
+    // makes for itself, which nothing but the program should write through.
+    replaceLink,
+};
+
+// Replaces the file at `path` with `text`: written to a new file beside it, flushed to the
+// disk, then renamed over the old one, so that the file is whole, old or new, whatever happens
+// meanwhile. The new file has no name until it is whole, so a crash leaves nothing behind; a
+// temporary file left by a process that no longer runs (of a system where files cannot be
+// made without a name, or of an older version) is removed. The new file keeps the old one's
 // permissions (0644 within the umask for a new one). Makes the folder when it is missing.
 // Why it failed, or none; nothing is left behind on failure.
-[[nodiscard]] std::optional<std::string> replaceFileAtomically(const std::filesystem::path& path,
-                                                               std::string_view text);
+[[nodiscard]] std::optional<std::string> replaceFileAtomically(
+    const std::filesystem::path& path, std::string_view text,
+    LinkHandling links = LinkHandling::followLink);
+
+// Rewrites the file at `path` (a link followed) with what `compose` makes of its text, read
+// as readBoundedFile does (a missing file reads as empty). When the file changes between the
+// read and the replacement (a user's editor saving meanwhile), it is read and composed again,
+// so that the change is kept. Why it failed, or none; a file that cannot be read ("cannot read
+// PATH: it is not a regular file") is left as it is, unwritten.
+[[nodiscard]] std::optional<std::string> rewriteFile(
+    const std::filesystem::path& path, std::uintmax_t maxBytes, std::string_view what,
+    const std::function<std::string(const std::string&)>& compose);
 
 }  // namespace quillmoor::linuxdesktop

@@ -58,6 +58,10 @@ IniTexts generalTexts(std::string_view text) {
 
 std::string withGeneralTexts(std::string_view text, const IniTexts& changes) {
     const std::vector<Line> lines = linesOf(text);
+    // New lines end as the file's first line does, so that a file with Windows line ends
+    // stays one.
+    const std::string_view eol =
+        !lines.empty() && lines.front().text.ends_with('\r') ? "\r\n" : "\n";
     std::optional<std::size_t> lastGeneralKey;
     std::optional<std::size_t> generalHeader;
     IniTexts added = changes;
@@ -71,11 +75,19 @@ std::string withGeneralTexts(std::string_view text, const IniTexts& changes) {
     }
     std::string newKeys;
     for (const auto& [key, value] : added) {
-        newKeys += key + "=" + value + "\n";
+        newKeys += key + "=" + value;
+        newKeys += eol;
     }
+    // Ends the text so far with a line break: the last line of a file may have none.
+    const auto endLine = [&eol](std::string& out) {
+        if (!out.empty() && !out.ends_with('\n')) {
+            out += eol;
+        }
+    };
     std::string out;
     const auto addNewKeysAfter = [&](std::size_t i) {
         if (!newKeys.empty() && i == lastGeneralKey.value_or(generalHeader.value_or(SIZE_MAX))) {
+            endLine(out);
             out += newKeys;
             newKeys.clear();
         }
@@ -98,10 +110,13 @@ std::string withGeneralTexts(std::string_view text, const IniTexts& changes) {
         addNewKeysAfter(i);
     }
     if (!newKeys.empty()) {
-        if (!out.empty() && !out.ends_with('\n')) {
-            out += '\n';
+        endLine(out);
+        if (!out.empty()) {
+            out += eol;
         }
-        out += (out.empty() ? "" : "\n") + std::string("[General]\n") + newKeys;
+        out += "[General]";
+        out += eol;
+        out += newKeys;
     }
     return out;
 }

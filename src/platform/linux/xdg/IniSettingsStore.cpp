@@ -167,17 +167,15 @@ void IniSettingsStore::whenSaved(SaveOutcome done) {
 }
 
 std::optional<std::string> IniSettingsStore::write() {
-    // The file as it is now: changes made to it meanwhile by hand stay.
-    std::string why;
-    const std::optional<std::string> text = fileText(path_, why);
-    if (!text) {
-        return "the settings file " + path_.string() + " " + why;
-    }
     IniTexts changes;
     for (const auto& [key, value] : unsaved_) {
         changes.emplace(key, iniText(value));
     }
-    return replaceFileAtomically(path_, withGeneralTexts(*text, changes));
+    // The file as it is now, read again when it changes meanwhile: changes made to it by hand
+    // stay.
+    return rewriteFile(path_, maxFileBytes, fileNoun, [&changes](const std::string& text) {
+        return withGeneralTexts(text, changes);
+    });
 }
 
 void IniSettingsStore::save() {

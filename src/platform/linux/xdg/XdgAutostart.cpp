@@ -1,7 +1,5 @@
 #include "platform/linux/xdg/XdgAutostart.h"
 
-#include <QByteArray>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <algorithm>
@@ -227,13 +225,9 @@ LoginItemResult XdgAutostart::registerApp() {
         std::string(applicationId) +
         "\n"
         "Terminal=false\n";
-    QSaveFile file(QString::fromStdString(entry_.string()));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return {"could not write " + entry_.string() + ": " + file.errorString().toStdString()};
-    }
-    file.write(QByteArray::fromStdString(text));
-    if (!file.commit()) {
-        return {"could not write " + entry_.string() + ": " + file.errorString().toStdString()};
+    // The program's own file: a link there is replaced, never written through.
+    if (const auto failure = replaceFileAtomically(entry_, text, LinkHandling::replaceLink)) {
+        return {"could not write the autostart entry: " + *failure};
     }
     return {};
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "MoverFixture.h"
+#include "platform/linux/xdg/BoundedFile.h"
+#include "platform/linux/xdg/IniFile.h"
 #include "platform/linux/xdg/IniSettingsStore.h"
 
 namespace quillmoor::linuxdesktop {
@@ -166,6 +168,66 @@ TEST_F(SettingsFile, SavingChangesOnlyTheValuesThatChanged) {
                      "bannerGeometry=\"@ByteArray({\\\"a\\\":1,})\"\n");
     EXPECT_EQ(fileText(), expected);
     EXPECT_TRUE(reported.empty());
+}
+
+// Whatever the user's last line, a save keeps every byte of it and adds its keys on lines of
+// their own, in the file's own line ends.
+TEST_F(SettingsFile, ASaveKeepsTheUsersTextWhateverItsLastLine) {
+    const struct {
+        const char* what;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"no line break at the end",
+         "[General]\nhasShownWelcomeNotification=true\nplacement=bottomLeft",
+         "[General]\nhasShownWelcomeNotification=true\nplacement=bottomLeft\nbannerGeometry=G\n"},
+        {"a header last, without a line break", "[General]", "[General]\nbannerGeometry=G\n"},
+        {"keys of no header, no line break", "placement=bottomLeft",
+         "placement=bottomLeft\nbannerGeometry=G\n"},
+        {"Windows line ends", "[General]\r\nplacement=bottomLeft\r\n",
+         "[General]\r\nplacement=bottomLeft\r\nbannerGeometry=G\r\n"},
+        {"Windows line ends, none at the end", "[General]\r\nplacement=bottomLeft",
+         "[General]\r\nplacement=bottomLeft\r\nbannerGeometry=G\r\n"},
+        {"a comment last", "[General]\nplacement=bottomLeft\n# mine",
+         "[General]\nplacement=bottomLeft\nbannerGeometry=G\n# mine"},
+        {"another group last", "[General]\nplacement=bottomLeft\n[Other]\nkey=1",
+         "[General]\nplacement=bottomLeft\nbannerGeometry=G\n[Other]\nkey=1"},
+        {"only another group", "[Other]\nkey=1", "[Other]\nkey=1\n\n[General]\nbannerGeometry=G\n"},
+        {"empty", "", "[General]\nbannerGeometry=G\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        { std::ofstream(file, std::ios::binary) << c.before; }
+        {
+            IniSettingsStore store(file, sink, sim.scheduler);
+            store.setString("bannerGeometry", "G");
+        }
+        EXPECT_EQ(fileText(), c.after);
+        IniSettingsStore reread(file, sink, sim.scheduler);
+        EXPECT_EQ(reread.string("bannerGeometry"), "G");
+    }
+    EXPECT_TRUE(reported.empty());
+}
+
+// A user's edit that lands while a save is under way is read and kept, not overwritten.
+TEST_F(SettingsFile, AnEditMadeWhileSavingIsKept) {
+    { std::ofstream(file) << "[General]\nplacement=center\n"; }
+    std::size_t edits = 0;
+    const std::optional<std::string> failure = rewriteFile(
+        file, IniSettingsStore::maxFileBytes, "a test file", [&](const std::string& text) {
+            if (edits < 2) {
+                // The user saves again between the read and the replacement.
+                ++edits;
+                std::ofstream(file, std::ios::app) << "mine" << edits << "=1\n";
+            }
+            return withGeneralTexts(text, {{"placement", "bottomLeft"}});
+        });
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(fileText(), "[General]\nplacement=bottomLeft\nmine1=1\nmine2=1\n");
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << "left behind: " << entry.path();
+    }
 }
 
 // Files every version wrote read alike: what QSettings writes for each kind of value is what
