@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QIcon>
+#include <QScopeGuard>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,9 @@ int runTrayApplication(int& argc, char** argv) {
     linuxdesktop::LinuxDesktop::Options options;
     options.info = buildInfoDictionary();
     linuxdesktop::LinuxDesktop desktop(std::move(options));
+    // The desktop outlives the shell and its debug log: once the shell is gone, what the
+    // desktop still reports on its way out (a last save of the settings) goes to the journal.
+    const auto diagnosticsBack = qScopeGuard([&desktop] { desktop.setDiagnostics(nullptr); });
     MyApp shell(desktop.desktop());
     DesktopPalette palette;
     const linuxdesktop::DesktopColourScheme colourScheme(

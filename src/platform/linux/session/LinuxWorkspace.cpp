@@ -59,7 +59,17 @@ LinuxWorkspace::LinuxWorkspace(const DiagnosticSink& diagnostics)
       pending_(std::make_unique<QObject>()),
       watcher_(std::make_unique<BusWatcher>([this](SystemEvent event) { post(event); })) {}
 
-LinuxWorkspace::~LinuxWorkspace() = default;
+LinuxWorkspace::~LinuxWorkspace() {
+    // What is still under way ends here, silently: its handlers would report to diagnostics
+    // and completions that may already be gone (the application's debug log goes first).
+    for (QObject* child : pending_->children()) {
+        QObject::disconnect(child, nullptr, nullptr, nullptr);
+        if (auto* process = qobject_cast<QProcess*>(child)) {
+            process->kill();
+            process->waitForFinished(processEndMs);
+        }
+    }
+}
 
 void LinuxWorkspace::post(SystemEvent event) {
     handlers_.post(event);
@@ -188,7 +198,9 @@ void LinuxWorkspace::openFiles(const std::vector<std::filesystem::path>& files,
         return;
     }
     // Each file gets its own xdg-open; the outcome is known once all have ended. xdg-open
-    // may wait for the program it started, so nothing here waits for it.
+    // may wait for the program it started, so nothing here waits for it. A file whose xdg-open
+    // is still running is not opened again (a user clicking again and again): the request
+    // waits for that one's outcome.
     struct Outcome {
         std::size_t running = 0;
         bool shown = false;
@@ -196,19 +208,30 @@ void LinuxWorkspace::openFiles(const std::vector<std::filesystem::path>& files,
     };
     auto outcome = std::make_shared<Outcome>(Outcome{files.size(), false, std::move(done)});
     for (const auto& file : files) {
-        auto* process = new QProcess(pending_.get());
-        auto ended = [this, outcome, process, file](bool ok) {
-            process->deleteLater();
-            if (!ok && diagnostics_) {
-                diagnostics_(LogLevel::error, "xdg-open could not open " + file.string());
-            }
+        std::vector<std::function<void(bool)>>& waiting = opening_[file.string()];
+        const bool started = !waiting.empty();
+        waiting.push_back([outcome](bool ok) {
             outcome->shown = outcome->shown || ok;
             if (--outcome->running == 0) {
                 outcome->done(outcome->shown);
             }
+        });
+        if (started) {
+            continue;
+        }
+        auto* process = new QProcess(pending_.get());
+        auto ended = [this, process, file](bool ok) {
+            process->deleteLater();
+            if (!ok && diagnostics_) {
+                diagnostics_(LogLevel::error, "xdg-open could not open " + file.string());
+            }
+            const auto waiters = opening_.extract(file.string());
+            for (const auto& told : waiters.mapped()) {
+                told(ok);
+            }
         };
         QObject::connect(process, &QProcess::finished, process,
-                         [process, ended](int code, QProcess::ExitStatus status) {
+                         [ended](int code, QProcess::ExitStatus status) {
                              ended(status == QProcess::NormalExit && code == 0);
                          });
         QObject::connect(process, &QProcess::errorOccurred, process,

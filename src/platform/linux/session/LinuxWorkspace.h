@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/SystemEventHandlers.h"
@@ -38,7 +41,8 @@ class LinuxWorkspace final : public Workspace {
     // org.freedesktop.FileManager1.ShowItems where a file manager answers it; else each file
     // is opened with its default application (xdg-open). Shown means the file manager took
     // the call or xdg-open ended well for some file; a missing or failing xdg-open, or no
-    // files, is not shown.
+    // files, is not shown. A file whose xdg-open still runs is not opened a second time.
+    // Whatever is still under way when the workspace goes is ended without a word.
     void activateFileViewerSelecting(const std::vector<std::filesystem::path>& files,
                                      FileViewerCompletion done) override;
 
@@ -49,8 +53,13 @@ class LinuxWorkspace final : public Workspace {
     void openFiles(const std::vector<std::filesystem::path>& files, FileViewerCompletion done);
 
     const DiagnosticSink& diagnostics_;
+    // How long a program still running at the end is given to go once killed.
+    static constexpr int processEndMs = 1000;
+
     // Parent of the calls and programs still under way, which end with the workspace.
     std::unique_ptr<QObject> pending_;
+    // The files an xdg-open runs for, each with who waits for its outcome.
+    std::map<std::string, std::vector<std::function<void(bool)>>> opening_;
     SystemEventHandlers handlers_;
     std::unique_ptr<BusWatcher> watcher_;
 };

@@ -9,9 +9,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "DesktopFixture.h"
 #include "engine/NotificationMover.h"
+#include "platform/linux/session/LinuxWorkspace.h"
 
 namespace quillmoor::linuxdesktop::testing {
 namespace {
@@ -105,6 +108,20 @@ class FakePrograms {
             QByteArray::number(exitStatus) + "\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // A program that counts its starts, one line each, and runs until its input closes (as
+    // xdg-open waiting for the program it started).
+    void addWaiting(const QString& name) {
+        const QString script = dir_.filePath(name);
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho started >> \"$0.starts\"\nread line\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    int starts(const QString& name) const {
+        QFile file(dir_.filePath(name + QStringLiteral(".starts")));
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
     }
     // Only the fakes, or the fakes before everything else.
     void usePath(bool fakesOnly) {
@@ -215,6 +232,34 @@ TEST_F(WorkspaceTest, TheFileViewerSelectsTheFileElseOpensItElseSaysNothingShowe
                       QStringList{QString::fromStdString(file.string())});  // not its folder
         }
     }
+}
+
+// "Show Log File" chosen again and again while xdg-open still runs starts no second one; and
+// a workspace that goes while it runs (Quillmoor quitting) ends it without a word to the
+// debug log, which is gone by then.
+TEST_F(WorkspaceTest, OneXdgOpenAFileAtATimeAndNoneOutlivesTheWorkspaceOrTalksAfterIt) {
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath(QStringLiteral("log.txt")).toStdString();
+    FakePrograms fakes;
+    fakes.addWaiting(QStringLiteral("xdg-open"));
+    fakes.usePath(true);
+    auto log = std::make_unique<std::vector<std::string>>();
+    const DiagnosticSink sink = [&log](LogLevel, const std::string& message) {
+        log->push_back(message);  // after the reset below, a crash
+    };
+    int told = 0;
+    {
+        LinuxWorkspace workspace(sink);
+        for (int i = 0; i < 5; ++i) {
+            workspace.activateFileViewerSelecting({file}, [&told](bool) { ++told; });
+        }
+        // Each request has heard that no file manager answers.
+        ASSERT_TRUE(waitUntil([&] { return log->size() == 5; }, 15s));
+        ASSERT_TRUE(waitUntil([&] { return fakes.starts(QStringLiteral("xdg-open")) == 1; }, 15s));
+        log.reset();
+    }
+    EXPECT_EQ(fakes.starts(QStringLiteral("xdg-open")), 1);
+    EXPECT_EQ(told, 0);
 }
 
 }  // namespace
