@@ -30,6 +30,12 @@ QString text(std::string_view value) {
     return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
+// A caller's text said back in an error: enough to recognise it, however long it was.
+QString echoed(const QString& value) {
+    constexpr qsizetype most = 64;
+    return value.size() <= most ? value : value.left(most) + QChar(0x2026);
+}
+
 // The D-Bus signature of what a variant of a call holds ("i", "v", "as", ...).
 QString signatureOf(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
@@ -120,7 +126,7 @@ bool ControlInterface::handleMessage(const QDBusMessage& message,
         if (work == nullptr || !message.signature().isEmpty()) {
             reply = message.createErrorReply(
                 errorName("UnknownMethod"),
-                QStringLiteral("no method %1(%2)").arg(member, message.signature()));
+                QStringLiteral("no method %1(%2)").arg(member, echoed(message.signature())));
         } else {
             reply = message.createReply();
             QMetaObject::invokeMethod(
@@ -128,7 +134,7 @@ bool ControlInterface::handleMessage(const QDBusMessage& message,
         }
     } else {
         reply = message.createErrorReply(errorName("UnknownInterface"),
-                                         QStringLiteral("no interface %1").arg(interface));
+                                         QStringLiteral("no interface %1").arg(echoed(interface)));
     }
     if (reply.type() != QDBusMessage::InvalidMessage) {
         connection.send(reply);
@@ -153,12 +159,12 @@ QDBusMessage ControlInterface::answerProperties(const QDBusMessage& call,
     if (signature != expected) {
         return call.createErrorReply(
             errorName("InvalidArgs"),
-            QStringLiteral("%1 takes (%2), not (%3)").arg(member, expected, signature));
+            QStringLiteral("%1 takes (%2), not (%3)").arg(member, expected, echoed(signature)));
     }
     if (arguments.at(0).toString() != QString(bus::interfaceName)) {
         return call.createErrorReply(
             errorName("UnknownInterface"),
-            QStringLiteral("no interface %1 here").arg(arguments.at(0).toString()));
+            QStringLiteral("no interface %1 here").arg(echoed(arguments.at(0).toString())));
     }
     if (member != QLatin1String("Set")) {
         applyPendingPlacement();  // what was set before this call is what it reads
@@ -173,7 +179,7 @@ QDBusMessage ControlInterface::answerProperties(const QDBusMessage& call,
     const QString name = arguments.at(1).toString();
     if (!values.contains(name)) {
         return call.createErrorReply(errorName("UnknownProperty"),
-                                     QStringLiteral("no property %1").arg(name));
+                                     QStringLiteral("no property %1").arg(echoed(name)));
     }
     if (member == QLatin1String("Get")) {
         return call.createReply(QVariant::fromValue(QDBusVariant(values.value(name))));
@@ -186,7 +192,7 @@ QDBusMessage ControlInterface::setProperty(const QDBusMessage& call,
     const QString name = call.arguments().at(1).toString();
     if (name != placementProperty) {
         return call.createErrorReply(errorName("PropertyReadOnly"),
-                                     QStringLiteral("%1 is read-only").arg(name));
+                                     QStringLiteral("%1 is read-only").arg(echoed(name)));
     }
     const QVariant value = call.arguments().at(2).value<QDBusVariant>().variant();
     if (value.metaType() != QMetaType::fromType<QString>()) {
@@ -202,7 +208,7 @@ QDBusMessage ControlInterface::setProperty(const QDBusMessage& call,
         return call.createErrorReply(
             errorName("InvalidArgs"),
             QStringLiteral("no placement named \"%1\"; the placements are %2")
-                .arg(value.toString(), text(placementNames())));
+                .arg(echoed(value.toString()), text(placementNames())));
     }
     // The last of a burst of choices is the one made: each costs a look at every banner, so
     // the choices of a short while are taken together, and a flood of calls costs a few

@@ -16,11 +16,18 @@
 #include "app/StatusLines.h"
 #include "platform/MainThreadTask.h"
 
+#include <QTextDocument>
+
 namespace quillmoor::app {
 
 namespace {
 QString text(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+// An entry's text that may hold a name from outside (a daemon's): an "&" in it is shown as
+// such, not taken for the mark of a key.
+QString entryText(std::string_view s) {
+    return text(s).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 }  // namespace
 
@@ -171,8 +178,9 @@ void MenuBarContentView::refresh() {
     const std::vector<std::string> lines = statusLines(statusText, statusWidth, maxStatusLines);
     for (std::size_t i = 0; i < statusLines_.size(); ++i) {
         QAction* line = statusLines_.at(i);
-        line->setText(i < lines.size() ? QString::fromStdString(lines[i]) : QString());
-        line->setToolTip(status);
+        line->setText(i < lines.size() ? entryText(lines[i]) : QString());
+        // Qt takes a tooltip that looks like markup for markup; a name from outside is text.
+        line->setToolTip(Qt::mightBeRichText(status) ? Qt::convertFromPlainText(status) : status);
         line->setVisible(i == 0 || i < lines.size());
     }
     const QString summary = QCoreApplication::translate("Menu", "Quillmoor: banners at %1")
@@ -183,7 +191,7 @@ void MenuBarContentView::refresh() {
         Q_EMIT summaryChanged(summary_);
     }
     const std::optional<std::string> offer = mover_->offer();
-    offer_->setText(offer ? QString::fromStdString(*offer) : QString());
+    offer_->setText(offer ? entryText(*offer) : QString());
     offer_->setVisible(offer.has_value());
     // A desktop that places its banners itself needs no accessibility access.
     openSettings_->setVisible(!mover_->isTrusted() && mover_->desktopMeans() == nullptr);
@@ -194,8 +202,7 @@ void MenuBarContentView::refresh() {
                                     : shared_.desktop().bannerProcess.ownPlacementText(daemon);
     for (const Placement placement : allPlacements) {
         QAction* entry = placementEntry(placement);
-        entry->setText(
-            QString::fromStdString(placementTitle(placement, mover_->ownPlacement(), ownText)));
+        entry->setText(entryText(placementTitle(placement, mover_->ownPlacement(), ownText)));
         entry->setChecked(placement == mover_->placement());
         // A placement the desktop's means cannot give is shown, but cannot be chosen; the
         // status says why while it is the chosen one.

@@ -1,5 +1,7 @@
 #include "app/StatusLines.h"
 
+#include <algorithm>
+
 namespace quillmoor::app {
 
 namespace {
@@ -9,6 +11,17 @@ std::size_t characters(std::string_view text) {
         count += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
     }
     return count;
+}
+
+// How many bytes of `text` its first `count` code points take.
+std::size_t prefixOf(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U && seen++ == count) {
+            break;
+        }
+    }
+    return end;
 }
 }  // namespace
 
@@ -21,7 +34,7 @@ std::vector<std::string> statusLines(std::string_view text, std::size_t width,
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t space = text.find(' ', start);
-        const std::string_view word = text.substr(
+        std::string_view word = text.substr(
             start, space == std::string_view::npos ? std::string_view::npos : space - start);
         start = space == std::string_view::npos ? text.size() : space + 1;
         if (word.empty()) {
@@ -32,11 +45,16 @@ std::vector<std::string> statusLines(std::string_view text, std::size_t width,
             lines.back() += word;
             continue;
         }
-        if (lines.size() == maxLines) {
-            lines.back() += " \u2026";
-            return lines;
+        // A word longer than a line (a path, a program's name) fills lines of its own.
+        while (!word.empty()) {
+            if (lines.size() == maxLines) {
+                lines.back() += " \u2026";
+                return lines;
+            }
+            const std::size_t cut = prefixOf(word, std::max<std::size_t>(width, 1));
+            lines.emplace_back(word.substr(0, cut));
+            word.remove_prefix(cut);
         }
-        lines.emplace_back(word);
     }
     return lines;
 }

@@ -2,6 +2,7 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <filesystem>
 
@@ -218,6 +219,20 @@ TEST_F(Menu, ALongStatusTakesSeveralLinesEachWithTheWholeTextAsItsTooltip) {
     const Lines after = testing::visibleEntries(menu());
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(Lines(after.begin(), after.begin() + 2), (Lines{"text: Placing banners", "---"}));
+}
+
+// A daemon may name itself anything: an "&" in its name is shown, not taken for a key's mark,
+// and markup in it is shown as typed.
+TEST_F(Menu, ADaemonsNameIsShownAsItIsInTheStatusAndItsTooltip) {
+    sim::SimDesktopPlacement& means = sim.placementMeans.desktopMeans;
+    sim.placementMeans.active = true;
+    means.statusText = "Watching Tom&Jerry's <b>daemon</b>";
+    launchedShell();
+    const QAction* line = shell->menu().statusLine();
+    EXPECT_EQ(line->iconText(), QStringLiteral("Watching Tom&Jerry's <b>daemon</b>"));
+    QTextDocument tooltip;
+    tooltip.setHtml(line->toolTip());
+    EXPECT_EQ(tooltip.toPlainText(), QStringLiteral("Watching Tom&Jerry's <b>daemon</b>"));
 }
 
 TEST_F(Menu, TheIconsTooltipSaysWhereBannersGoAndTheStatus) {

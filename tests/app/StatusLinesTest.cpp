@@ -37,10 +37,28 @@ TEST(StatusLines, BrokenAtSpacesWithinTheWidthAndCutWithAnEllipsisPastTheLastLin
          {"one two three four five six seven eight",
           "nine ten eleven twelve thirteen fourteen \u2026"}},
         {"  spaces   between  ", 4, {"spaces between"}},
+        // A word longer than the width (a daemon's name of any length) is cut across lines,
+        // at characters, never within one, and never past the last line.
+        {"Watching aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-daemon now",
+         4,
+         {"Watching", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaa-daemon now"}},
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+         "\u00e9\u00e9\u00e9",
+         4,
+         {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+          "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+          "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+          "\u00e9",
+          "\u00e9\u00e9"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(statusLines(c.text, 40, c.maxLines), c.lines) << c.text;
     }
+    const Lines huge = statusLines("Watching " + std::string(5000, 'x'), 40, 6);
+    ASSERT_EQ(huge.size(), 6u);
+    EXPECT_EQ(huge.back(), std::string(40, 'x') + " \u2026");
 }
 
 }  // namespace

@@ -257,7 +257,16 @@ def case_commands(name, binary):
                   f"Set{wrong}: {refused}")
             if "(s)" in said:
                 say(f"    {refused.get_dbus_message()}")
-    say("  D-Bus: Set moves the banner and the menu; wrong values are refused")
+    # A name of any length is said back in short.
+    try:
+        proxy.Set(INTERFACE, "Placement", dbus.String("x" * 10_000_000, variant_level=1),
+                  dbus_interface=dbus.PROPERTIES_IFACE, timeout=60)
+        check(False, "a 10 MB placement name was taken")
+    except dbus.DBusException as refused:
+        check(len(refused.get_dbus_message()) < 1000, f"a 10 MB name was echoed: "
+              f"{len(refused.get_dbus_message())} characters")
+    say("  D-Bus: Set moves the banner and the menu; wrong values are refused, "
+        "a 10 MB name quoted in 65 characters")
 
     status, out, err = run(binary, "--placement", "bottom-rihgt")
     check(status == 2 and "bottomRight" in err and "topLeft" in err,

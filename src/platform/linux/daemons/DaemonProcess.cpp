@@ -34,6 +34,24 @@ std::string_view firstEntry(std::string_view list) {
     return list.substr(0, list.find_first_of(",;:"));
 }
 
+// A process's name as it may be shown: any program can name itself anything, of any length.
+// Control characters become '?', and past maxShownNameCharacters (UTF-8 code points) it ends
+// in "…".
+std::string shownName(std::string_view name) {
+    constexpr std::size_t maxShownNameCharacters = 48;
+    std::string shown;
+    std::size_t characters = 0;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0U) != 0x80U && characters++ == maxShownNameCharacters) {
+            shown += "\u2026";
+            break;
+        }
+        shown += byte < 0x20U || byte == 0x7FU ? '?' : c;
+    }
+    return shown;
+}
+
 std::string_view valueOf(const Environment& environment, const char* key) {
     const auto it = environment.find(key);
     return it == environment.end() ? std::string_view{} : std::string_view{it->second};
@@ -56,13 +74,13 @@ std::optional<std::string> processName(ProcessId pid) {
         const std::string first = cmdline->substr(0, cmdline->find('\0'));
         const std::string executable = first.substr(first.rfind('/') + 1);
         if (!comm->empty() && executable.size() > comm->size() && executable.starts_with(*comm)) {
-            return executable;
+            return shownName(executable);
         }
     }
     if (comm->empty()) {
         return std::nullopt;
     }
-    return comm;
+    return shownName(*comm);
 }
 
 namespace {

@@ -16,7 +16,8 @@ bool processIsGone(ProcessId pid);
 
 // The name the user knows a process by: its executable's name from /proc/PID/cmdline when
 // /proc/PID/comm (cut to 15 characters by the kernel) is the start of it, else comm. None
-// when the process is gone or cannot be read.
+// when the process is gone or cannot be read. Made fit to show: at most 48 characters (then
+// "…"), control characters as '?'.
 std::optional<std::string> processName(ProcessId pid);
 
 // The arguments a process was started with, its program first (/proc/PID/cmdline); none when

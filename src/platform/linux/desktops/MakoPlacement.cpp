@@ -69,10 +69,14 @@ std::filesystem::path MakoPlacement::snippetPath() {
 void MakoPlacement::readConfig(bool tell) {
     watch_.follow(config_);
     const BoundedRead read = readBoundedFile(config_, daemonConfigLimit, "mako config");
-    if (read.outcome == BoundedRead::Outcome::refused) {
-        report(diagnostics_, LogLevel::error,
-               "mako's config " + config_.string() + ": " + read.refusal);
+    // Told once, not at every write to it: a config that is a link to /dev/null "changes"
+    // whenever anything writes there.
+    const std::string refusal =
+        read.outcome == BoundedRead::Outcome::refused ? read.refusal : std::string();
+    if (!refusal.empty() && refusal != refusal_) {
+        report(diagnostics_, LogLevel::error, "mako's config " + config_.string() + ": " + refusal);
     }
+    refusal_ = refusal;
     const mako::ConfigReading reading = mako::readConfig(read.text);
     const bool hasModes = reading.missing.empty();
     if (hasModes == hasModes_ && reading.ownCorner == own_) {
@@ -200,7 +204,7 @@ void MakoPlacement::acceptOffer() {
     makePrivateFolder(path.parent_path());
     const std::string text = "# Add these lines to " + config_.string() +
                              ", then run: makoctl reload\n" + mako::modesSnippet();
-    if (const auto failure = replaceFileAtomically(path, text)) {
+    if (const auto failure = replaceFileAtomically(path, text, LinkHandling::replaceLink)) {
         report(diagnostics_, LogLevel::error, "could not write " + path.string() + ": " + *failure);
         return;
     }

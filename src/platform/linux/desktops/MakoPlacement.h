@@ -59,6 +59,8 @@ class MakoPlacement final : public QObject, public DesktopPlacement {
     const DiagnosticSink& diagnostics_;
     ConfigFileWatch watch_;
     QTimer afterEdit_;
+    // Why the config was last not read, told once; empty while it reads.
+    std::string refusal_;
     std::filesystem::path config_;
     bool hasModes_ = false;
     StackCorner own_{Alignment::end, Alignment::start};

@@ -1,8 +1,12 @@
 // The Linux status texts and what the desktop layer knows against moving a daemon's banners,
 // with the process and the clock stood in for.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <QCoreApplication>
 #include <map>
@@ -189,6 +193,26 @@ TEST(DaemonProcess, NameIsTheExecutablesNotTheKernelsCutOne) {
     EXPECT_TRUE(processIsGone(child));
     EXPECT_EQ(processName(child), std::nullopt);
     EXPECT_EQ(processEnvironment(child), std::nullopt);
+}
+
+TEST(DaemonProcess, ANameOfAnyLengthIsCutAndItsControlCharactersShownAsMarks) {
+    // Any program can name itself anything: here sleep, under a 5,000-character name.
+    const std::string name = "sleep\n" + std::string(5000, 'x');
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sleep", name.c_str(), "60", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::optional<std::string> seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(seen = processName(child)).value_or("").starts_with("sleep?")) {
+        std::this_thread::yield();  // until the child has become sleep
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(seen, "sleep?" + std::string(42, 'x') + "\u2026");
 }
 
 class LinuxBannerStatusTest : public ::testing::Test {
