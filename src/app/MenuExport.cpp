@@ -4,6 +4,7 @@
 #include <QActionEvent>
 #include <QActionGroup>
 #include <QBuffer>
+#include <QDBusMessage>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
@@ -45,7 +46,7 @@ QByteArray png(const QIcon& icon, bool enabled) {
     return bytes;
 }
 
-QVariantMap propertiesOf(QAction* action) {
+QVariantMap makeProperties(QAction* action) {
     QVariantMap properties;
     if (action->isSeparator()) {
         properties.insert(QStringLiteral("type"), QStringLiteral("separator"));
@@ -71,6 +72,9 @@ QVariantMap propertiesOf(QAction* action) {
     }
     return properties;
 }
+
+const QString limitsExceeded = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+const QString invalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 
 QVariantMap only(const QVariantMap& properties, const QStringList& names) {
     if (names.isEmpty()) {
@@ -117,8 +121,17 @@ int MenuExport::idOf(QAction* action) {
     connect(action, &QObject::destroyed, this, [this, action, id] {
         ids_.remove(action);
         actions_.remove(id);
+        properties_.remove(action);
     });
     return id;
+}
+
+const QVariantMap& MenuExport::propertiesOf(QAction* action) {
+    auto found = properties_.find(action);
+    if (found == properties_.end()) {
+        found = properties_.insert(action, makeProperties(action));
+    }
+    return *found;
 }
 
 bool MenuExport::has(int id) const {
@@ -175,14 +188,58 @@ QVariantMap MenuExport::properties(int id, const QStringList& names) {
     return action != nullptr ? only(propertiesOf(action), names) : QVariantMap{};
 }
 
-QList<DBusMenuItem> MenuExport::groupProperties(const QList<int>& ids, const QStringList& names) {
-    QList<DBusMenuItem> items;
+std::optional<MenuExport::Refusal> MenuExport::groupProperties(const QList<int>& ids,
+                                                               const QStringList& names,
+                                                               QList<DBusMenuItem>& items) {
+    items.clear();
+    if (names.size() > maxNames) {
+        return Refusal{
+            limitsExceeded,
+            QStringLiteral("at most %1 property names, not %2").arg(maxNames).arg(names.size())};
+    }
+    QSet<int> seen;
     for (const int id : ids) {
+        if (seen.contains(id)) {
+            continue;
+        }
+        if (seen.size() == maxIds) {
+            items.clear();
+            return Refusal{limitsExceeded,
+                           QStringLiteral("at most %1 entries at once").arg(maxIds)};
+        }
+        seen.insert(id);
         if (has(id)) {
             items.append(DBusMenuItem{id, properties(id, names)});
         }
     }
-    return items;
+    return std::nullopt;
+}
+
+std::optional<MenuExport::Refusal> MenuExport::property(int id, const QString& name,
+                                                        QVariant& value) {
+    if (!has(id)) {
+        return Refusal{invalidArgs, QStringLiteral("no entry %1").arg(id)};
+    }
+    value = properties(id, {name}).value(name);
+    if (!value.isValid()) {
+        // The name comes from outside: only so much of it is said back.
+        return Refusal{invalidArgs,
+                       QStringLiteral("entry %1 has no property %2").arg(id).arg(name.left(64))};
+    }
+    return std::nullopt;
+}
+
+std::optional<MenuExport::Refusal> MenuExport::admit() {
+    if (!calledFromDBus() || budget_.take(message().service())) {
+        return std::nullopt;
+    }
+    return Refusal{limitsExceeded, QStringLiteral("too many requests; ask again later")};
+}
+
+void MenuExport::refuse(const Refusal& refusal) {
+    if (calledFromDBus()) {
+        sendErrorReply(refusal.name, refusal.message);
+    }
 }
 
 bool MenuExport::event(int id, const QString& eventId) {
@@ -203,6 +260,7 @@ bool MenuExport::event(int id, const QString& eventId) {
 bool MenuExport::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ActionChanged:
+            properties_.remove(static_cast<QActionEvent*>(event)->action());
             if (const auto found = ids_.constFind(static_cast<QActionEvent*>(event)->action());
                 found != ids_.constEnd()) {
                 changed_.insert(*found);
@@ -257,23 +315,69 @@ QString MenuExportAdaptor::textDirection() const {
 
 uint MenuExportAdaptor::GetLayout(int parentId, int recursionDepth,
                                   const QStringList& propertyNames, DBusMenuNode& layout) {
+    if (const auto refused = menu_->admit()) {
+        menu_->refuse(*refused);
+        return 0;
+    }
+    if (propertyNames.size() > MenuExport::maxNames) {
+        menu_->refuse({limitsExceeded,
+                       QStringLiteral("at most %1 property names").arg(MenuExport::maxNames)});
+        return 0;
+    }
+    if (!menu_->has(parentId)) {
+        menu_->refuse({invalidArgs, QStringLiteral("no entry %1").arg(parentId)});
+        return 0;
+    }
     return menu_->layout(parentId, recursionDepth, propertyNames, layout);
 }
 
 QList<DBusMenuItem> MenuExportAdaptor::GetGroupProperties(const QList<int>& ids,
                                                           const QStringList& propertyNames) {
-    return menu_->groupProperties(ids, propertyNames);
+    QList<DBusMenuItem> items;
+    auto refused = menu_->admit();
+    if (!refused) {
+        refused = menu_->groupProperties(ids, propertyNames, items);
+    }
+    if (refused) {
+        menu_->refuse(*refused);
+    }
+    return items;
 }
 
 QDBusVariant MenuExportAdaptor::GetProperty(int id, const QString& name) {
-    return QDBusVariant(menu_->properties(id, {name}).value(name));
+    QVariant value;
+    auto refused = menu_->admit();
+    if (!refused) {
+        refused = menu_->property(id, name, value);
+    }
+    if (refused) {
+        // Qt cannot send an empty variant; the error goes instead of this answer.
+        menu_->refuse(*refused);
+        return QDBusVariant(QVariant(0));
+    }
+    return QDBusVariant(value);
 }
 
 void MenuExportAdaptor::Event(int id, const QString& eventId, const QDBusVariant&, uint) {
-    menu_->event(id, eventId);
+    if (const auto refused = menu_->admit()) {
+        menu_->refuse(*refused);
+        return;
+    }
+    if (!menu_->event(id, eventId)) {
+        menu_->refuse({invalidArgs, QStringLiteral("no entry %1").arg(id)});
+    }
 }
 
 QList<int> MenuExportAdaptor::EventGroup(const QList<DBusMenuEvent>& events) {
+    if (const auto refused = menu_->admit()) {
+        menu_->refuse(*refused);
+        return {};
+    }
+    if (events.size() > MenuExport::maxIds) {
+        menu_->refuse(
+            {limitsExceeded, QStringLiteral("at most %1 events at once").arg(MenuExport::maxIds)});
+        return {};
+    }
     QList<int> notFound;
     for (const DBusMenuEvent& event : events) {
         if (!menu_->event(event.id, event.eventId)) {
@@ -288,6 +392,11 @@ bool MenuExportAdaptor::AboutToShow(int) {
 }
 
 QList<int> MenuExportAdaptor::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
+    if (ids.size() > MenuExport::maxIds) {
+        menu_->refuse(
+            {limitsExceeded, QStringLiteral("at most %1 entries at once").arg(MenuExport::maxIds)});
+        return {};
+    }
     for (const int id : ids) {
         if (!menu_->has(id)) {
             idErrors.append(id);

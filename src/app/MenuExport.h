@@ -2,12 +2,15 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusVariant>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <optional>
 
+#include "app/CallBudget.h"
 #include "app/DBusMenuTypes.h"
 
 class QAction;
@@ -23,10 +26,26 @@ class MenuExportAdaptor;
 // Changes of the menu (an entry's text, state or presence) are told to the panel as they
 // happen, a burst of them at once. Entries keep their number for as long as they live.
 //
+// Any program on the bus may ask, as often and as much as it likes, so what one request costs
+// is bounded: an entry's properties (its picture above all) are made once per change, not per
+// request; a request naming more than maxIds entries or maxNames properties is refused, and so
+// are a caller's requests past its CallBudget. An entry named twice is answered once. Every
+// request is answered, a refused one with a D-Bus error.
+//
 // Lives on the main thread; the menu must outlive it.
-class MenuExport final : public QObject {
+class MenuExport final : public QObject, public QDBusContext {
     Q_OBJECT
   public:
+    // Far more than a menu of this program has, or a panel asks for at once.
+    static constexpr qsizetype maxIds = 1024;
+    static constexpr qsizetype maxNames = 64;
+
+    // A request not carried out, as the D-Bus error it is answered with.
+    struct Refusal {
+        QString name;
+        QString message;
+    };
+
     explicit MenuExport(QMenu* menu, QObject* parent = nullptr);
     ~MenuExport() override;
 
@@ -35,8 +54,18 @@ class MenuExport final : public QObject {
 
     // What the adaptor answers.
     uint layout(int parentId, int depth, const QStringList& names, DBusMenuNode& node);
-    QList<DBusMenuItem> groupProperties(const QList<int>& ids, const QStringList& names);
+    // The entries of `ids` there are, each once, with the properties of `names` (all when
+    // empty); refused past maxIds distinct ids or maxNames names.
+    std::optional<Refusal> groupProperties(const QList<int>& ids, const QStringList& names,
+                                           QList<DBusMenuItem>& items);
     QVariantMap properties(int id, const QStringList& names = {});
+    // One property of one entry; refused for an entry or a property that is not there.
+    std::optional<Refusal> property(int id, const QString& name, QVariant& value);
+    // Whether the caller of the D-Bus request being answered is within its budget; a call
+    // made from this program always is.
+    std::optional<Refusal> admit();
+    // Answers the D-Bus request being answered with `refusal`.
+    void refuse(const Refusal& refusal);
     // Carries out a "clicked" on entry `id`; false for an entry that is not there.
     bool event(int id, const QString& eventId);
     bool has(int id) const;
@@ -45,6 +74,8 @@ class MenuExport final : public QObject {
   private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     int idOf(QAction* action);
+    // The action's properties, made once for each change of it.
+    const QVariantMap& propertiesOf(QAction* action);
     QMenu* menuOf(int id) const;
     DBusMenuNode node(QAction* action, int depth, const QStringList& names);
     void children(QMenu* menu, int depth, const QStringList& names, DBusMenuNode& node);
@@ -55,6 +86,8 @@ class MenuExport final : public QObject {
     MenuExportAdaptor* adaptor_;
     QHash<QAction*, int> ids_;
     QHash<int, QPointer<QAction>> actions_;
+    QHash<QAction*, QVariantMap> properties_;
+    CallBudget budget_;
     int nextId_ = 1;
     uint revision_ = 1;
     QSet<int> changed_;

@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 
 #include "app/MenuExport.h"
 #include "platform/linux/desktops/BusCalls.h"
@@ -22,6 +24,19 @@ constexpr int watcherTimeoutMs = 2000;
 // The sizes panels draw status icons at, for a panel without the icon theme.
 constexpr int pictureSides[] = {16, 22, 24, 32, 48};
 }  // namespace
+
+QPoint onScreen(QPoint point) {
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return point;
+    }
+    const QRect area = screen->geometry();
+    return {std::clamp(point.x(), area.left(), area.right()),
+            std::clamp(point.y(), area.top(), area.bottom())};
+}
 
 StatusNotifierItem::StatusNotifierItem(QMenu* menu, QIcon icon,
                                        std::function<void(QPoint)> showMenu, QObject* parent)
@@ -87,6 +102,14 @@ void StatusNotifierItem::setToolTip(const QString& toolTip) {
 }
 
 QList<DBusImage> StatusNotifierItem::iconPixmaps() const {
+    // Made once: the icon does not change, and a panel (or anyone) may ask any number of times.
+    if (!pixmaps_) {
+        pixmaps_ = makePixmaps();
+    }
+    return *pixmaps_;
+}
+
+QList<DBusImage> StatusNotifierItem::makePixmaps() const {
     QList<DBusImage> images;
     for (const int side : pictureSides) {
         QImage image =
@@ -135,8 +158,10 @@ QDBusObjectPath StatusNotifierItemAdaptor::menu() const {
 }
 
 void StatusNotifierItemAdaptor::ContextMenu(int x, int y) {
-    // After the answer, so that the panel is not kept waiting while the menu opens.
-    QTimer::singleShot(0, item_, [item = item_, x, y] { item->showMenuAt(QPoint(x, y)); });
+    // After the answer, so that the panel is not kept waiting while the menu opens; on a
+    // screen, whatever point the caller named.
+    QTimer::singleShot(0, item_,
+                       [item = item_, x, y] { item->showMenuAt(onScreen(QPoint(x, y))); });
 }
 
 void StatusNotifierItemAdaptor::Activate(int x, int y) {

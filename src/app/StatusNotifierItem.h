@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <functional>
+#include <optional>
 
 #include "app/DBusMenuTypes.h"
 
@@ -16,6 +17,10 @@ namespace quillmoor::app {
 
 class MenuExport;
 class StatusNotifierItemAdaptor;
+
+// `point` moved onto the screen under it, or the nearest edge of the primary screen: a
+// caller may name any point, 32767,32767 too.
+QPoint onScreen(QPoint point);
 
 // The program's icon as a StatusNotifierItem, the status-area icon of panels that speak it
 // (Xfce's, LXQt's, KDE Plasma's, waybar, GNOME's AppIndicator extension). It says it is a
@@ -49,7 +54,10 @@ class StatusNotifierItem final : public QObject {
     void showMenuAt(QPoint point) const { showMenu_(point); }
 
   private:
+    QList<DBusImage> makePixmaps() const;
+
     QIcon icon_;
+    mutable std::optional<QList<DBusImage>> pixmaps_;
     std::function<void(QPoint)> showMenu_;
     QString toolTip_;
     QString serviceName_;

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "QtEventLoop.h"
+#include "app/CallBudget.h"
 #include "app/MenuExport.h"
 
 namespace quillmoor {
@@ -130,6 +131,91 @@ TEST_F(MenuExportTest, ChangesAreToldAsABurstOnceTheyAreMade) {
     ASSERT_TRUE(testing::runEventLoopUntil([&] { return layout.size() == 1; }));
     EXPECT_GT(layout.at(0).at(0).toUInt(), before);
     EXPECT_EQ(whole(exported).children.size(), 8);
+}
+
+// Any program may ask anything: entries named many times are answered once, requests past the
+// bounds and names of nothing are refused (the adaptor answers those with the D-Bus error).
+TEST_F(MenuExportTest, RequestsAreBoundedAndWhatIsNotThereIsRefused) {
+    MenuExport exported(&menu);
+    const DBusMenuNode root = whole(exported);
+    const int leftId = root.children.at(2).id;
+    QList<app::DBusMenuItem> items;
+
+    EXPECT_FALSE(exported.groupProperties(QList<int>(100000, leftId), {}, items));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.at(0).id, leftId);
+
+    QList<int> many;
+    for (int id = 1; id <= MenuExport::maxIds + 1; ++id) {
+        many.append(id);
+    }
+    const auto tooMany = exported.groupProperties(many, {}, items);
+    ASSERT_TRUE(tooMany);
+    EXPECT_TRUE(tooMany->name.endsWith(QStringLiteral("LimitsExceeded")));
+    EXPECT_TRUE(items.isEmpty());
+    const auto tooManyNames = exported.groupProperties(
+        {leftId}, QStringList(MenuExport::maxNames + 1, QStringLiteral("label")), items);
+    ASSERT_TRUE(tooManyNames);
+    EXPECT_TRUE(tooManyNames->name.endsWith(QStringLiteral("LimitsExceeded")));
+
+    QVariant value;
+    EXPECT_FALSE(exported.property(leftId, QStringLiteral("label"), value));
+    EXPECT_EQ(value.toString(), QStringLiteral("Top Left"));
+    const struct {
+        const char* what;
+        int id;
+        QString name;
+    } missing[] = {
+        {"an entry that is not there", 9999, QStringLiteral("label")},
+        {"a property it has not", leftId, QStringLiteral("no-such-property")},
+        {"a name of a megabyte", leftId, QString(1 << 20, QLatin1Char('x'))},
+    };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.what);
+        const auto refused = exported.property(c.id, c.name, value);
+        ASSERT_TRUE(refused);
+        EXPECT_TRUE(refused->name.endsWith(QStringLiteral("InvalidArgs")));
+        EXPECT_LT(refused->message.size(), 200);
+    }
+}
+
+// An entry's picture is made once for each change of the entry, not for every request.
+TEST_F(MenuExportTest, PicturesAreMadeOncePerChange) {
+    MenuExport exported(&menu);
+    const int leftId = whole(exported).children.at(2).id;
+    const auto picture = [&] {
+        return exported.properties(leftId).value(QStringLiteral("icon-data")).toByteArray();
+    };
+    const QByteArray first = picture();
+    EXPECT_EQ(picture().constData(), first.constData()) << "made again for a second request";
+    left->setEnabled(false);
+    const QByteArray disabled = picture();
+    EXPECT_NE(disabled, first) << "the picture of the entry before its change";
+    EXPECT_EQ(picture().constData(), disabled.constData());
+}
+
+TEST(CallBudget, EachCallerHasABurstThenARateOfItsOwn) {
+    using Clock = app::CallBudget::Clock;
+    app::CallBudget budget(3, 10);
+    const Clock::time_point start = Clock::now();
+    const QString flooder = QStringLiteral(":1.7");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(budget.take(flooder, start));
+    }
+    EXPECT_FALSE(budget.take(flooder, start));
+    EXPECT_TRUE(budget.take(QStringLiteral(":1.8"), start)) << "the panel pays for the flooder";
+    EXPECT_FALSE(budget.take(flooder, start + std::chrono::milliseconds(50)));
+    EXPECT_TRUE(budget.take(flooder, start + std::chrono::milliseconds(100)));
+    EXPECT_FALSE(budget.take(flooder, start + std::chrono::milliseconds(100)));
+    // Whole again after a pause, however long, and never more than whole.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(budget.take(flooder, start + std::chrono::hours(1)));
+    }
+    EXPECT_FALSE(budget.take(flooder, start + std::chrono::hours(1)));
+    // Many callers, each asking once, keep the table small and lose nobody's budget.
+    for (int i = 0; i < 10000; ++i) {
+        EXPECT_TRUE(budget.take(QStringLiteral(":2.%1").arg(i), start + std::chrono::hours(2)));
+    }
 }
 
 }  // namespace

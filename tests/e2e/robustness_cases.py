@@ -3,6 +3,7 @@ calls, a stopped instance, a settings file that cannot be saved, and autostart e
 are not files. The daemon matters little here; run_case.py runs these with one."""
 
 import contextlib
+import multiprocessing
 import os
 import signal
 import subprocess
@@ -11,7 +12,10 @@ import time
 import dbus
 import dbus.lowlevel
 
-from desktop_session import Daemon, Quillmoor, TrayHost, check, end, start, wait_until
+from Xlib import display
+
+from desktop_session import (DBUSMENU, Daemon, Quillmoor, TrayHost, check, end, post, start,
+                             wait_until, x_windows)
 from instance_cases import INTERFACE, NAME, PATH, WATCHING, run, say
 
 FLOOD = 10000
@@ -175,7 +179,144 @@ def case_hostile_files(name, binary):
         os.unlink(entry)
 
 
+ITEM = "org.kde.StatusNotifierItem"
+MENU_FLOOD_SECONDS = 5
+# Far more than any panel asks (a few dozen requests when its menu opens), and each request
+# of the costliest kinds: before their cost was bounded, a tenth of this stalled placement.
+MENU_FLOOD_RATE = 2000
+# A banner is at bottom left within this of its post while the menu is flooded: notify-send,
+# the daemon and one move, on a busy machine under the sanitizers.
+PLACED_WITHIN = 2.0
+
+
+def menu_objects(bus, app):
+    """The tray item and its exported menu, as a panel finds them."""
+    name, path = app.item
+    item = bus.get_object(name, path, introspect=False)
+    menu_path = item.Get(ITEM, "Menu", dbus_interface=dbus.PROPERTIES_IFACE, timeout=5)
+    return item, bus.get_object(name, menu_path, introspect=False)
+
+
+def flood_menu(address, name, item_path, menu_path, seconds):
+    """What a hostile program does for `seconds`: the costliest requests of the menu and the
+    tray item, MENU_FLOOD_RATE a second, never reading an answer."""
+    bus = dbus.bus.BusConnection(address)
+    calls = []
+    layout = dbus.lowlevel.MethodCallMessage(name, menu_path, DBUSMENU, "GetLayout")
+    layout.append(0, -1, dbus.Array([], signature="s"), signature="iias")
+    calls.append(layout)
+    group = dbus.lowlevel.MethodCallMessage(name, menu_path, DBUSMENU, "GetGroupProperties")
+    group.append(dbus.Array([1] * 5000, signature="i"), dbus.Array([], signature="s"),
+                 signature="aias")
+    calls.append(group)
+    pixmap = dbus.lowlevel.MethodCallMessage(name, item_path, dbus.PROPERTIES_IFACE, "Get")
+    pixmap.append(ITEM, "IconPixmap", signature="ss")
+    calls.append(pixmap)
+    for call in calls:
+        call.set_no_reply(True)
+    started = time.monotonic()
+    sent = 0
+    while (now := time.monotonic()) < started + seconds:
+        while sent < (now - started) * MENU_FLOOD_RATE:
+            bus.send_message(calls[sent % len(calls)])
+            sent += 1
+        bus.flush()
+        # The sender's own pace, not a wait on Quillmoor: nothing here waits for an answer.
+        time.sleep(0.005)
+    bus.close()
+
+
+def bottom_left(frames):
+    screen = display.Display().screen()
+    return bool(frames) and all(x + w <= screen.width_in_pixels // 2
+                                and y >= screen.height_in_pixels // 2
+                                for x, y, w, _ in frames)
+
+
+def case_menu_flood(name, binary):
+    """The tray item and its menu against a hostile program on the bus: what is not there is
+    refused at once, an oversized request costs no more than a plain one and loses nothing,
+    a flood of the costliest requests leaves banners placed and the memory bounded, and a
+    point off every screen opens the menu on one."""
+    tray = TrayHost()
+    daemon = Daemon(name).start()
+    app = Quillmoor(binary, tray, placement="bottomLeft")
+    check(app.wait_for_status(WATCHING), f"status {app.status()!r}")
+    bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+    item, menu = menu_objects(bus, app)
+    _, entries = app.menu_layout()
+    first = entries[0][0]
+
+    for what, args in [("an entry that is not there", (9999, "label")),
+                       ("a property no entry has", (first, "no-such-property"))]:
+        asked = time.monotonic()
+        try:
+            menu.GetProperty(*args, dbus_interface=DBUSMENU, timeout=10)
+            check(False, f"GetProperty for {what} was answered")
+        except dbus.DBusException as refused:
+            took = time.monotonic() - asked
+            check(refused.get_dbus_name().endswith("InvalidArgs") and took < 5,
+                  f"GetProperty for {what}: {refused.get_dbus_name()} after {took:.1f} s")
+    say("  GetProperty of what is not there: InvalidArgs at once")
+
+    items = menu.GetGroupProperties(dbus.Array([first] * 100000, signature="i"),
+                                    dbus.Array([], signature="s"), dbus_interface=DBUSMENU,
+                                    timeout=30)
+    check(len(items) == 1 and int(items[0][0]) == first, f"100,000 copies of one id: {items!r}")
+    try:
+        menu.GetGroupProperties(dbus.Array([], signature="i"),
+                                dbus.Array(["label"] * 100000, signature="s"),
+                                dbus_interface=DBUSMENU, timeout=30)
+        check(False, "100,000 property names were answered")
+    except dbus.DBusException as refused:
+        check(refused.get_dbus_name().endswith("LimitsExceeded"), f"{refused}")
+    check(app.process.poll() is None, "Quillmoor ended")
+    say("  100,000 copies of one id: one entry; 100,000 property names: LimitsExceeded; "
+        "still on the bus")
+
+    # A flood, and banners meanwhile.
+    flood = multiprocessing.Process(target=flood_menu, args=(
+        os.environ["DBUS_SESSION_BUS_ADDRESS"], app.item[0], app.item[1],
+        str(item.Get(ITEM, "Menu", dbus_interface=dbus.PROPERTIES_IFACE, timeout=5)),
+        MENU_FLOOD_SECONDS))
+    flood.start()
+    times = []
+    for i in range(3):
+        posted = time.monotonic()
+        post(f"During the flood {i}", expire_ms=800)
+        placed = wait_until(lambda: bottom_left(daemon.frames()), 10, step=0.01)
+        times.append(time.monotonic() - posted)
+        check(placed, f"banner {i} during the flood is at {daemon.frames()}")
+        check(wait_until(lambda: not daemon.frames(), 10), "the banner did not expire")
+    check(flood.is_alive(), "the flood ended before its banners did")
+    flood.join(60)
+    asked = time.monotonic()
+    check(app.status() == WATCHING, f"status after the flood: {app.status()!r}")
+    answered = time.monotonic() - asked
+    peak = peak_memory_kib(app.process.pid)
+    check(max(times) < PLACED_WITHIN, f"banners during the flood placed after {times}")
+    check(answered < 5, f"the menu answered {answered:.1f} s after the flood")
+    check(peak < 300 * 1024, f"Quillmoor grew to {peak // 1024} MiB")
+    say(f"  {MENU_FLOOD_SECONDS} s of GetLayout, GetGroupProperties of 5,000 ids and "
+        f"IconPixmap: banners placed {', '.join(f'{t:.2f}' for t in times)} s after their post; "
+        f"the menu answered {answered:.2f} s after; peak memory {peak // 1024} MiB")
+
+    # A point off every screen.
+    item.Activate(dbus.Int32(2**31 - 1), dbus.Int32(2**31 - 1), dbus_interface=ITEM, timeout=5)
+    screen = display.Display().screen()
+    check(wait_until(lambda: x_windows(app.process.pid), 10),
+          "Activate opened no menu")
+    for x, y, w, h in x_windows(app.process.pid).values():
+        check(0 <= x and x + w <= screen.width_in_pixels and 0 <= y
+              and y + h <= screen.height_in_pixels,
+              f"the menu opened at {x},{y} {w}x{h}, off the screen")
+    say("  Activate at 2147483647,2147483647: the menu opens on the screen")
+    check(app.terminate() == 0, "Quillmoor failed on SIGTERM")
+    bus.close()
+
+
 CASES = {
     "bus_flood": case_bus_flood,
+    "menu_flood": case_menu_flood,
     "hostile_files": case_hostile_files,
 }
