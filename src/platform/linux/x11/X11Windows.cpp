@@ -358,7 +358,9 @@ void X11Windows::readDisplaced(const std::vector<WindowId>& windows) {
     }
     for (std::size_t i = 0; i < windows.size(); ++i) {
         auto reply = owned(xcb_get_property_reply(connection_, cookies[i], nullptr));
+        // Exactly four values: a longer record (more left to read) is not this program's.
         if (!reply || reply->format != 32 || reply->type != XCB_ATOM_INTEGER ||
+            reply->bytes_after != 0 ||
             xcb_get_property_value_length(reply.get()) !=
                 static_cast<int>(displacedLength * sizeof(std::int32_t))) {
             continue;  // none, gone, or not this program's record

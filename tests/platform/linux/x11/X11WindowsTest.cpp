@@ -61,6 +61,15 @@ class WindowMaker {
         return window;
     }
 
+    // Sets the record this program leaves on a window it displaced, with these values.
+    void record(std::uint32_t window, const std::vector<std::int32_t>& values) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window,
+                            atom("_QUILLMOOR_DISPLACED"), XCB_ATOM_INTEGER, 32,
+                            static_cast<std::uint32_t>(values.size()), values.data());
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
     // Moves a window, without waiting for the X server.
     void move(std::uint32_t window, Point to) {
         const std::uint32_t values[] = {static_cast<std::uint32_t>(to.x),
@@ -157,6 +166,35 @@ TEST(X11WindowsTest, OnlyWindowsTheirOwnerMadeAsNotificationsOfABannersSizeAreIt
     EXPECT_TRUE(bannerIds(x11, claimed).empty()) << "a claimed _NET_WM_PID made it a banner";
     for (const auto id : notBanners) {
         EXPECT_TRUE(x11.knows(id));
+    }
+}
+
+// A Quillmoor that ended without putting banners back left a record on each: where the daemon
+// had put it and where it was moved. Only a record of exactly that form is taken.
+TEST(X11WindowsTest, ARecordOfADisplacedBannerIsTakenOnlyInItsOwnForm) {
+    WindowMaker maker;
+    ASSERT_TRUE(maker.ok());
+    const auto self = static_cast<ProcessId>(getpid());
+    const auto recorded = maker.show(Rect::make(12, 16, 400, 90), 0, {notification});
+    maker.record(recorded, {1028, 16, 12, 16});
+    const auto longer = maker.show(Rect::make(12, 116, 400, 90), 0, {notification});
+    maker.record(longer, {1028, 116, 12, 116, 99});
+    const auto shorter = maker.show(Rect::make(12, 216, 400, 90), 0, {notification});
+    maker.record(shorter, {1028, 216, 12});
+
+    X11Windows x11;
+    ASSERT_TRUE(x11.watch());
+    ASSERT_TRUE(waitUntil([&] {
+        x11.poll();
+        return x11.bannersOf(self).size() == 3;
+    }));
+    for (const auto& window : x11.bannersOf(self)) {
+        if (window.id == recorded) {
+            ASSERT_TRUE(window.displaced);
+            EXPECT_EQ(window.displaced->first, (Point{1028, 16}));
+        } else {
+            EXPECT_FALSE(window.displaced) << "a record of another form, on " << window.id;
+        }
     }
 }
 
