@@ -14,8 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+
+#include "QtEventLoop.h"
 #include "TempHome.h"
+#include "platform/ChangeHandlers.h"
 #include "platform/linux/desktops/DunstPlacement.h"
+#include "platform/linux/desktops/MakoModes.h"
+#include "platform/linux/desktops/MakoPlacement.h"
 #include "platform/linux/xdg/BoundedFile.h"
 #include "platform/linux/xdg/XdgAutostart.h"
 
@@ -23,6 +31,7 @@ namespace quillmoor::linuxdesktop {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -140,6 +149,40 @@ TEST_F(OwnFiles, ATemporaryFileOfASaveThatWasKilledIsRemovedAtTheNextSave) {
     EXPECT_TRUE(fs::exists(someoneElses));
     EXPECT_EQ(contents(file), "placement=center\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 3);
+}
+
+// mako's config that is no file, such as a link to /dev/null (which "changes" whenever anything
+// writes there), is reported once, not at every change.
+TEST_F(OwnFiles, AMakoConfigThatIsNoFileIsReportedOnce) {
+    int argc = 1;
+    char name[] = "own_files_test";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    const fs::path config = home.path() / "config" / "mako" / "config";
+    fs::create_directories(config.parent_path());
+    fs::create_symlink("/dev/null", config);
+    ChangeHandlers changed;
+    int changes = 0;
+    const auto token = changed.add([&changes] { ++changes; });
+    const auto aboutTheConfig = [this] {
+        return std::count_if(reported.begin(), reported.end(), [](const std::string& message) {
+            return message.starts_with("mako's config");
+        });
+    };
+
+    MakoPlacement mako(changed, sink);
+    EXPECT_EQ(aboutTheConfig(), 1);
+    // Each write reaches the config's watch while the link is still there; what must not
+    // happen is a report of each.
+    for (int i = 0; i < 20; ++i) {
+        std::ofstream("/dev/null") << "anything";
+        quillmoor::testing::runEventLoopFor(10ms);
+    }
+    // Then a config mako reads, with Quillmoor's modes: seen after the writes before it.
+    fs::remove(config);
+    put(config, mako::modesSnippet());
+    ASSERT_TRUE(quillmoor::testing::runEventLoopUntil([&changes] { return changes > 0; }, 10s));
+    EXPECT_EQ(aboutTheConfig(), 1) << reported.back();
 }
 
 }  // namespace
