@@ -102,13 +102,47 @@ def reported(case):
         traceback.print_exc()
         log = quillmoor_log()
         if log:
-            print("--- the end of Quillmoor's log:\n" + "\n".join(log.splitlines()[-60:]))
+            print("--- the end of Quillmoor's log:\n" + "\n".join(log.splitlines()[-80:]))
+        print("--- the X server's windows now:\n" + x_server_windows(), flush=True)
         print("0 passed, 1 failed", flush=True)
         return 1
     finally:
         end_all()
     print("1 passed, 0 failed", flush=True)
     return 0
+
+
+def x_server_windows():
+    """Every top-level window the X server has, one a line: id, the process that made it,
+    whether override-redirect and mapped, its window types, and where it stands. What a failed
+    case shows beside Quillmoor's log, which says how it took each window of the daemon."""
+    try:
+        connection = display.Display()
+    except Exception as error:  # noqa: BLE001 (no X server is an answer too)
+        return f"(no X server: {error})"
+    lines = []
+    try:
+        root = connection.screen().root
+        type_atom = connection.intern_atom("_NET_WM_WINDOW_TYPE")
+        for window in root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                g = window.get_geometry()
+                ids = connection.res_query_client_ids(
+                    [{"client": window.id, "mask": res.LocalClientPIDMask}])
+                pids = [v.value[0] for v in ids.ids if v.value]
+                types = window.get_full_property(type_atom, X.AnyPropertyType)
+                names = [connection.get_atom_name(t).replace("_NET_WM_WINDOW_TYPE_", "")
+                         for t in (types.value if types else [])]
+                lines.append(f"{hex(window.id)} pid {pids[0] if pids else '?'} "
+                             f"{'override-redirect ' if attributes.override_redirect else ''}"
+                             f"{'mapped' if attributes.map_state == X.IsViewable else 'unmapped'}"
+                             f" {'/'.join(names) or 'untyped'} at {g.x},{g.y} {g.width}x{g.height}")
+            except Xlib.error.XError:
+                continue
+    finally:
+        connection.close()
+    return "\n".join(lines)
 
 
 def quillmoor_log():

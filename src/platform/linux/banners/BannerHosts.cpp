@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string_view>
 
@@ -19,6 +20,39 @@ constexpr std::string_view x11Prefix = "x11:";
 
 std::string x11Key(X11Windows::WindowId id) {
     return std::string(x11Prefix) + std::to_string(id);
+}
+
+// How the debug log names an X window and a place, as xwininfo and xprop do.
+std::string windowName(X11Windows::WindowId id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", id);
+    return std::string("X window ") + text;
+}
+
+std::string pointText(Point point) {
+    return std::to_string(std::lround(point.x)) + "," + std::to_string(std::lround(point.y));
+}
+
+std::string_view verdictText(X11WindowTable::Verdict verdict) {
+    switch (verdict) {
+        case X11WindowTable::Verdict::banner:
+            return "a banner";
+        case X11WindowTable::Verdict::sizing:
+            return "a banner once its owner has sized it";
+        case X11WindowTable::Verdict::unmapped:
+            return "not shown";
+        case X11WindowTable::Verdict::unmanaged:
+            return "neither override-redirect nor managed by the window manager";
+        case X11WindowTable::Verdict::unread:
+            return "its owner or type not read yet";
+        case X11WindowTable::Verdict::untyped:
+            return "without a window type";
+        case X11WindowTable::Verdict::otherType:
+            return "of a type other than notification";
+        case X11WindowTable::Verdict::tooSmall:
+            return "smaller than a banner";
+    }
+    return "";
 }
 
 std::optional<X11Windows::WindowId> x11IdOf(const std::string& key) {
@@ -195,6 +229,15 @@ Outcome BannerHosts::carryOut(const std::vector<BannerHostsCore::Move>& moves, C
     }
     if (!x11Moves.empty()) {
         x11_->move(x11Moves);
+        if (diagnostics_) {
+            for (const X11Windows::Move& move : x11Moves) {
+                diagnostics_(
+                    LogLevel::debug,
+                    "moved " + windowName(move.id) + " to " + pointText(move.to) +
+                        (move.natural ? ", away from the daemon's " + pointText(*move.natural)
+                                      : std::string(", the daemon's own place")));
+            }
+        }
         if (putBackThroughX11) {
             x11_->sync();  // Quillmoor may be about to exit
         }
@@ -351,6 +394,7 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows(
         return std::nullopt;
     }
     lastX11Read_ = x11_->takeBanners(pid_);
+    describeX11Windows();
     for (const auto& window : lastX11Read_) {
         windows.push_back(BannerHostsCore::Window{x11Key(window.id), window.frame,
                                                   window.placedByOwner,
@@ -358,6 +402,28 @@ std::optional<std::vector<BannerHostsCore::Window>> BannerHosts::readX11Windows(
     }
     windows.resize(withinLimit(windows.size()));
     return windows;
+}
+
+void BannerHosts::describeX11Windows() {
+    if (!diagnostics_) {
+        return;
+    }
+    std::map<X11Windows::WindowId, X11WindowTable::Verdict> now;
+    for (const auto& [window, verdict] : x11_->windowsOf(pid_)) {
+        now.emplace(window.id, verdict);
+        const auto before = described_.find(window.id);
+        if (before != described_.end() && before->second == verdict) {
+            continue;
+        }
+        const std::string owner =
+            window.pid ? "of pid " + std::to_string(*window.pid) : std::string("of no known pid");
+        diagnostics_(LogLevel::debug, windowName(window.id) + " " + owner + " at " +
+                                          pointText(window.frame.origin) + " " +
+                                          std::to_string(std::lround(window.frame.width())) + "x" +
+                                          std::to_string(std::lround(window.frame.height())) +
+                                          ": " + std::string(verdictText(verdict)));
+    }
+    described_ = std::move(now);
 }
 
 std::optional<BannerHosts::Changes> BannerHosts::refresh(bool hurried) {

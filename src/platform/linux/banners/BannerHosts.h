@@ -118,6 +118,9 @@ class BannerHosts {
     };
     std::optional<std::vector<AtspiWindow>> readAtspiWindows();
     std::optional<std::vector<BannerHostsCore::Window>> readX11Windows();
+    // Tells the debug log what each window of the daemon on the X server is taken for, when
+    // that changes: the evidence of which window was or was not taken for a banner.
+    void describeX11Windows();
     // Keeps at most maxWindows of `count` windows, saying so once when that leaves some out.
     std::size_t withinLimit(std::size_t count);
     bool canReadX11();
@@ -156,6 +159,7 @@ class BannerHosts {
     std::vector<Unverified> unverified_;
     BannerHostsCore::Clock::time_point lastHurried_;
     std::vector<X11WindowTable::Window> lastX11Read_;
+    std::map<X11Windows::WindowId, X11WindowTable::Verdict> described_;
     BannerHostsCore::Clock::time_point pausedAskedAt_;
     bool paused_ = false;
     int verified_ = 0;  // banner windows found among the X server's

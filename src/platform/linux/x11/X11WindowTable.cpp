@@ -19,6 +19,38 @@ bool X11WindowTable::isBanner(const Window& window) const {
     return showsBanner(window) && !window.sizing;
 }
 
+X11WindowTable::Verdict X11WindowTable::verdictOf(const Window& window) const {
+    if (!window.mapped) {
+        return Verdict::unmapped;
+    }
+    if (!window.overrideRedirect && !window.managedIn) {
+        return Verdict::unmanaged;
+    }
+    if (!window.pid || window.type == Type::unknown) {
+        return Verdict::unread;
+    }
+    if (window.type == Type::none) {
+        return Verdict::untyped;
+    }
+    if (window.type == Type::other) {
+        return Verdict::otherType;
+    }
+    if (window.frame.width() < minBannerWidth || window.frame.height() < minBannerHeight) {
+        return Verdict::tooSmall;
+    }
+    return window.sizing ? Verdict::sizing : Verdict::banner;
+}
+
+std::vector<X11WindowTable::Window> X11WindowTable::windowsOf(ProcessId pid) const {
+    std::vector<Window> result;
+    for (const auto& [id, window] : windows_) {
+        if (window.pid == pid || (!window.pid && window.mapped)) {
+            result.push_back(window);
+        }
+    }
+    return result;
+}
+
 template <typename Change>
 void X11WindowTable::change(WindowId id, bool create, Change&& change) {
     auto it = windows_.find(id);

@@ -167,6 +167,22 @@ class X11WindowTable {
     const Window* find(WindowId id) const;
     std::size_t size() const { return windows_.size(); }
 
+    // What the table makes of a window, for the debug log: why it is or is not a banner.
+    enum class Verdict {
+        banner,
+        sizing,  // waits for its owner to size it
+        unmapped,
+        unmanaged,  // neither override-redirect nor managed by a window manager
+        unread,     // its owner or type not read yet
+        untyped,    // no window type
+        otherType,  // a menu, a tooltip, ...
+        tooSmall,
+    };
+    Verdict verdictOf(const Window& window) const;
+    // The windows of process `pid`, and those mapped whose owner is not known yet (one of
+    // them may be its), by window id.
+    std::vector<Window> windowsOf(ProcessId pid) const;
+
   private:
     // A banner, or a window that will be one once its owner sized it.
     bool showsBanner(const Window& window) const;

@@ -608,6 +608,16 @@ std::vector<X11WindowTable::Window> X11Windows::takeBanners(ProcessId pid) {
     return table_.takeBanners(pid);
 }
 
+std::vector<std::pair<X11WindowTable::Window, X11WindowTable::Verdict>> X11Windows::windowsOf(
+    ProcessId pid) const {
+    std::vector<std::pair<X11WindowTable::Window, X11WindowTable::Verdict>> result;
+    for (X11WindowTable::Window& window : table_.windowsOf(pid)) {
+        const X11WindowTable::Verdict verdict = table_.verdictOf(window);
+        result.emplace_back(std::move(window), verdict);
+    }
+    return result;
+}
+
 bool X11Windows::knows(WindowId id) const {
     return connection_ != nullptr && table_.find(id) != nullptr;
 }

@@ -61,6 +61,10 @@ class X11Windows {
     // The banner windows of process `pid` as the X server last told of them.
     std::vector<X11WindowTable::Window> bannersOf(ProcessId pid) const;
     bool showsUntypedWindows(ProcessId pid) const { return table_.showsUntypedWindows(pid); }
+    // Each window of process `pid` (and each mapped one whose owner is not read yet) with what
+    // the table makes of it, for the debug log.
+    std::vector<std::pair<X11WindowTable::Window, X11WindowTable::Verdict>> windowsOf(
+        ProcessId pid) const;
     // The same, each telling where the daemon itself put it since the last time.
     std::vector<X11WindowTable::Window> takeBanners(ProcessId pid);
 
