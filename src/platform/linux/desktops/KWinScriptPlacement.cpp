@@ -23,6 +23,33 @@ QDBusMessage scriptingCall(const char* method) {
 void callKWin(QObject* owner, const QDBusMessage& call, BusAnswer done) {
     callSoon(owner, call, KWinScriptPlacement::callTimeoutMs, std::move(done));
 }
+
+// Runs loaded script `id` through its own object, which KWin answers once the script has run,
+// its first moves made. (Scripting's start answers at once and KWin reads the script's file
+// and runs it a moment later: a script unloaded right after start may never have run, and
+// Plasma's popups stayed where Quillmoor had put them.) The object is /ID in KWin 5 and
+// /Scripting/ScriptID in KWin 6.
+QDBusMessage runCall(int id, bool kwin6) {
+    const QString path =
+        kwin6 ? QStringLiteral("/Scripting/Script%1").arg(id) : QStringLiteral("/%1").arg(id);
+    return QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), path,
+                                          QStringLiteral("org.kde.kwin.Script"),
+                                          QStringLiteral("run"));
+}
+
+// Whether `reply` says there is no such object or method: the other KWin's path is tried.
+bool elsewhere(const QDBusMessage& reply) {
+    return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
+           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod");
+}
+
+// The id loadScript answered; none when KWin refused the script.
+std::optional<int> loadedId(const QDBusMessage& reply) {
+    if (reply.arguments().isEmpty() || reply.arguments().constFirst().toInt() < 0) {
+        return std::nullopt;
+    }
+    return reply.arguments().constFirst().toInt();
+}
 }  // namespace
 
 KWinScriptPlacement::KWinScriptPlacement(const ChangeHandlers& changed,
@@ -105,20 +132,26 @@ void KWinScriptPlacement::run(const char* name, StackCorner where, bool followin
                      finished(failure);
                      return;
                  }
-                 if (reply.arguments().isEmpty() || reply.arguments().constFirst().toInt() < 0) {
+                 const std::optional<int> id = loadedId(reply);
+                 if (!id) {
                      finished(std::string("it refused the script"));
                      return;
                  }
-                 // Runs the scripts loaded and not yet running: this one.
-                 callKWin(this, scriptingCall("start"),
-                          [this, then = std::move(then)](const QDBusMessage&,
-                                                         std::optional<std::string> notRun) {
-                              if (notRun) {
-                                  finished(notRun);
-                              } else {
-                                  then();
-                              }
-                          });
+                 runLoaded(*id, false, std::move(then));
+             });
+}
+
+void KWinScriptPlacement::runLoaded(int id, bool kwin6, std::function<void()> then) {
+    callKWin(this, runCall(id, kwin6),
+             [this, id, kwin6, then = std::move(then)](const QDBusMessage& reply,
+                                                       std::optional<std::string> notRun) {
+                 if (notRun && !kwin6 && elsewhere(reply)) {
+                     runLoaded(id, true, then);
+                 } else if (notRun) {
+                     finished(notRun);
+                 } else {
+                     then();
+                 }
              });
 }
 
@@ -177,12 +210,23 @@ void KWinScriptPlacement::restoreNow() {
     if (!failure) {
         failure = writeScript(puttingBackScript, ownCorner(), false);
     }
-    for (const QDBusMessage& step :
-         {loadCall(puttingBackScript), scriptingCall("start"), unloadCall(puttingBackScript)}) {
-        if (failure) {
-            break;
+    QDBusMessage loaded;
+    if (!failure) {
+        failure = callNow(loadCall(puttingBackScript), quitTimeoutMs, &loaded);
+    }
+    if (!failure && !loadedId(loaded)) {
+        failure = "it refused the script";
+    }
+    if (!failure) {
+        // Answered once the popups are back at Plasma's corner.
+        QDBusMessage ran;
+        failure = callNow(runCall(*loadedId(loaded), false), quitTimeoutMs, &ran);
+        if (failure && elsewhere(ran)) {
+            failure = call(runCall(*loadedId(loaded), true));
         }
-        failure = call(step);
+    }
+    if (!failure) {
+        failure = call(unloadCall(puttingBackScript));
     }
     if (failure) {
         report(diagnostics_, LogLevel::error,

@@ -51,9 +51,12 @@ class KWinScriptPlacement final : public QObject, public DesktopPlacement {
     // Unloads the script, then loads it for wanted_ when there is a placement; one change
     // at a time, the last wish counting.
     void apply();
-    // Writes, loads and starts script `name` for `where`, then calls `then`; a failure ends
+    // Writes, loads and runs script `name` for `where`, then calls `then`; a failure ends
     // the change.
     void run(const char* name, StackCorner where, bool following, std::function<void()> then);
+    // Runs loaded script `id` and calls `then` once it has run (at KWin 6's path of the
+    // script's object when `kwin6`, else KWin 5's, then KWin 6's).
+    void runLoaded(int id, bool kwin6, std::function<void()> then);
     std::optional<std::string> writeScript(const char* name, StackCorner where, bool following);
     static QDBusMessage loadCall(const char* name);
     static QDBusMessage unloadCall(const char* name);
