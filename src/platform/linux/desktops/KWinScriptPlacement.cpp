@@ -2,6 +2,7 @@
 
 #include <QDBusMessage>
 #include <QSettings>
+#include <QTimer>
 
 #include "platform/linux/desktops/BusCalls.h"
 #include "platform/linux/desktops/KWinScript.h"
@@ -97,26 +98,55 @@ void KWinScriptPlacement::apply() {
     }
     busy_ = true;
     const std::optional<StackCorner> where = wanted_;
-    callKWin(this, unloadCall(placingScript),
-             [this, where](const QDBusMessage&, std::optional<std::string> failure) {
+    unload(placingScript, [this, where](std::optional<std::string> failure) {
+        if (failure) {
+            finished(failure);
+        } else if (where) {
+            run(placingScript, *where, true, [this, where] {
+                applied_.emplace(where);
+                finished(std::nullopt);
+            });
+        } else {
+            // The popups on screen go to Plasma's corner, where new ones come.
+            run(puttingBackScript, ownCorner(), false, [this] {
+                unload(puttingBackScript, [this](std::optional<std::string>) {
+                    applied_.emplace(std::nullopt);
+                    finished(std::nullopt);
+                });
+            });
+        }
+    });
+}
+
+void KWinScriptPlacement::unload(const char* name,
+                                 std::function<void(std::optional<std::string>)> then) {
+    callKWin(this, unloadCall(name),
+             [this, name, then = std::move(then)](const QDBusMessage&,
+                                                  std::optional<std::string> failure) {
                  if (failure) {
-                     finished(failure);
-                 } else if (where) {
-                     run(placingScript, *where, true, [this, where] {
-                         applied_.emplace(where);
-                         finished(std::nullopt);
-                     });
+                     then(failure);
                  } else {
-                     // The popups on screen go to Plasma's corner, where new ones come.
-                     run(puttingBackScript, ownCorner(), false, [this] {
-                         callKWin(this, unloadCall(puttingBackScript),
-                                  [this](const QDBusMessage&, std::optional<std::string>) {
-                                      applied_.emplace(std::nullopt);
-                                      finished(std::nullopt);
-                                  });
-                     });
+                     waitUntilGone(name, unloadTries, then);
                  }
              });
+}
+
+void KWinScriptPlacement::waitUntilGone(const char* name, int triesLeft,
+                                        std::function<void(std::optional<std::string>)> then) {
+    callKWin(
+        this, loadedCall(name),
+        [this, name, triesLeft, then = std::move(then)](
+            const QDBusMessage& reply, std::optional<std::string> failure) mutable {
+            const bool loaded =
+                !failure && !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
+            if (!loaded || triesLeft <= 1) {
+                then(failure);
+                return;
+            }
+            QTimer::singleShot(unloadPollMs, this, [this, name, triesLeft, then = std::move(then)] {
+                waitUntilGone(name, triesLeft - 1, then);
+            });
+        });
 }
 
 void KWinScriptPlacement::run(const char* name, StackCorner where, bool following,
@@ -147,6 +177,17 @@ void KWinScriptPlacement::runLoaded(int id, bool kwin6, std::function<void()> th
                                                        std::optional<std::string> notRun) {
                  if (notRun && !kwin6 && elsewhere(reply)) {
                      runLoaded(id, true, then);
+                 } else if (notRun && elsewhere(reply)) {
+                     // Neither KWin's path: the scripts are started the way that does not
+                     // wait for them.
+                     callKWin(this, scriptingCall("start"),
+                              [this, then](const QDBusMessage&, std::optional<std::string> failed) {
+                                  if (failed) {
+                                      finished(failed);
+                                  } else {
+                                      then();
+                                  }
+                              });
                  } else if (notRun) {
                      finished(notRun);
                  } else {
@@ -180,6 +221,10 @@ QDBusMessage KWinScriptPlacement::unloadCall(const char* name) {
     return scriptingCall("unloadScript") << QString::fromLatin1(name);
 }
 
+QDBusMessage KWinScriptPlacement::loadedCall(const char* name) {
+    return scriptingCall("isScriptLoaded") << QString::fromLatin1(name);
+}
+
 void KWinScriptPlacement::finished(std::optional<std::string> failure) {
     busy_ = false;
     if (failure) {
@@ -207,6 +252,15 @@ void KWinScriptPlacement::restoreNow() {
     // most comes first: no popup is placed once the placing script is gone.
     const auto call = [](const QDBusMessage& message) { return callNow(message, quitTimeoutMs); };
     std::optional<std::string> failure = call(unloadCall(placingScript));
+    // KWin removes an unloaded script a moment later; a script loaded before then may be
+    // given the same object.
+    for (int tries = unloadTries; !failure && tries > 0; --tries) {
+        QDBusMessage loaded;
+        if (callNow(loadedCall(placingScript), quitTimeoutMs, &loaded) ||
+            loaded.arguments().isEmpty() || !loaded.arguments().constFirst().toBool()) {
+            break;
+        }
+    }
     if (!failure) {
         failure = writeScript(puttingBackScript, ownCorner(), false);
     }

@@ -29,6 +29,9 @@ class KWinScriptPlacement final : public QObject, public DesktopPlacement {
     static constexpr int callTimeoutMs = 2000;
     // For each of the calls a quitting program waits for.
     static constexpr int quitTimeoutMs = 300;
+    // How often, and how far apart, KWin is asked whether an unloaded script is gone.
+    static constexpr int unloadTries = 50;
+    static constexpr int unloadPollMs = 10;
     // From the work area's edges, as Quillmoor's window moves keep.
     static constexpr int margin = 12;
 
@@ -60,6 +63,13 @@ class KWinScriptPlacement final : public QObject, public DesktopPlacement {
     std::optional<std::string> writeScript(const char* name, StackCorner where, bool following);
     static QDBusMessage loadCall(const char* name);
     static QDBusMessage unloadCall(const char* name);
+    static QDBusMessage loadedCall(const char* name);
+    // Unloads script `name` and calls `then` once KWin has removed it (it does so a moment
+    // after it answers; a script loaded meanwhile may be given the going one's object), or
+    // with why it could not be unloaded.
+    void unload(const char* name, std::function<void(std::optional<std::string>)> then);
+    void waitUntilGone(const char* name, int triesLeft,
+                       std::function<void(std::optional<std::string>)> then);
     void finished(std::optional<std::string> failure);
 
     const ChangeHandlers& changed_;
