@@ -45,7 +45,17 @@ std::vector<std::string> statusLines(std::string_view text, std::size_t width,
             lines.back() += word;
             continue;
         }
-        // A word longer than a line (a path, a program's name) fills lines of its own.
+        // A word longer than a line (a path) stands whole on a line of its own, where it is
+        // easier to read and copy; one of more than two lines' width (a runaway name) is cut
+        // across lines, so that the menu stays as wide as two lines at the most.
+        if (characters(word) <= 2 * width) {
+            if (lines.size() == maxLines) {
+                lines.back() += " \u2026";
+                return lines;
+            }
+            lines.emplace_back(word);
+            continue;
+        }
         while (!word.empty()) {
             if (lines.size() == maxLines) {
                 lines.back() += " \u2026";

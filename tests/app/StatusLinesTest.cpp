@@ -37,21 +37,17 @@ TEST(StatusLines, BrokenAtSpacesWithinTheWidthAndCutWithAnEllipsisPastTheLastLin
          {"one two three four five six seven eight",
           "nine ten eleven twelve thirteen fourteen \u2026"}},
         {"  spaces   between  ", 4, {"spaces between"}},
-        // A word longer than the width (a daemon's name of any length) is cut across lines,
-        // at characters, never within one, and never past the last line.
-        {"Watching aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-daemon now",
+        // A word of more than twice the width (a runaway name) is cut across lines, at
+        // characters, never within one; a path of less stands whole.
+        {"Watching "
+         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa "
+         "now",
          4,
-         {"Watching", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaa-daemon now"}},
-        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-         "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-         "\u00e9\u00e9\u00e9",
+         {"Watching", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+          "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aa now"}},
+        {"copy /tmp/quillmoor-session.MvDTqq/home/.config/swaync/config.json there",
          4,
-         {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-          "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-          "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-          "\u00e9",
-          "\u00e9\u00e9"}},
+         {"copy", "/tmp/quillmoor-session.MvDTqq/home/.config/swaync/config.json", "there"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(statusLines(c.text, 40, c.maxLines), c.lines) << c.text;
@@ -59,6 +55,14 @@ TEST(StatusLines, BrokenAtSpacesWithinTheWidthAndCutWithAnEllipsisPastTheLastLin
     const Lines huge = statusLines("Watching " + std::string(5000, 'x'), 40, 6);
     ASSERT_EQ(huge.size(), 6u);
     EXPECT_EQ(huge.back(), std::string(40, 'x') + " \u2026");
+    std::string accents;
+    for (int i = 0; i < 90; ++i) {
+        accents += "\u00e9";
+    }
+    const Lines cut = statusLines(accents, 40, 4);
+    ASSERT_EQ(cut.size(), 3u);
+    EXPECT_EQ(cut[0], accents.substr(0, 80));  // 40 characters of two bytes
+    EXPECT_EQ(cut[2], accents.substr(160));
 }
 
 }  // namespace
