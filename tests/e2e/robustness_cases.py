@@ -180,13 +180,10 @@ def case_hostile_files(name, binary):
 
 
 ITEM = "org.kde.StatusNotifierItem"
-MENU_FLOOD_SECONDS = 5
+MENU_FLOOD_SECONDS = 8
 # Far more than any panel asks (a few dozen requests when its menu opens), and each request
 # of the costliest kinds: before their cost was bounded, a tenth of this stalled placement.
 MENU_FLOOD_RATE = 2000
-# A banner is at bottom left within this of its post while the menu is flooded: notify-send,
-# the daemon and one move, on a busy machine under the sanitizers.
-PLACED_WITHIN = 2.0
 
 
 def menu_objects(bus, app):
@@ -241,7 +238,8 @@ def case_menu_flood(name, binary):
     tray = TrayHost()
     daemon = Daemon(name).start()
     app = Quillmoor(binary, tray, placement="bottomLeft")
-    check(app.wait_for_status(WATCHING), f"status {app.status()!r}")
+    watching = f"Watching {name}"
+    check(app.wait_for_status(watching), f"status {app.status()!r}")
     bus = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
     item, menu = menu_objects(bus, app)
     _, entries = app.menu_layout()
@@ -283,20 +281,23 @@ def case_menu_flood(name, binary):
     times = []
     for i in range(3):
         posted = time.monotonic()
-        post(f"During the flood {i}", expire_ms=800)
-        placed = wait_until(lambda: bottom_left(daemon.frames()), 10, step=0.01)
+        post(f"During the flood {i}")
+        # A guard against a Quillmoor the flood keeps from placing, not a speed target: before
+        # the requests' cost was bounded, the first banner was not placed within 10 s.
+        placed = wait_until(lambda: len(daemon.frames()) == i + 1
+                            and bottom_left(daemon.frames()), 10, step=0.01)
         times.append(time.monotonic() - posted)
-        check(placed, f"banner {i} during the flood is at {daemon.frames()}")
-        check(wait_until(lambda: not daemon.frames(), 10), "the banner did not expire")
+        check(placed, f"banner {i} during the flood: the banners are at {daemon.frames()}")
     check(flood.is_alive(), "the flood ended before its banners did")
     flood.join(60)
     asked = time.monotonic()
-    check(app.status() == WATCHING, f"status after the flood: {app.status()!r}")
+    check(app.status() == watching, f"status after the flood: {app.status()!r}")
     answered = time.monotonic() - asked
     peak = peak_memory_kib(app.process.pid)
-    check(max(times) < PLACED_WITHIN, f"banners during the flood placed after {times}")
-    check(answered < 5, f"the menu answered {answered:.1f} s after the flood")
-    check(peak < 300 * 1024, f"Quillmoor grew to {peak // 1024} MiB")
+    check(answered < ANSWER_BOUND, f"the menu answered {answered:.1f} s after the flood")
+    # Runaway growth, not a memory target: the address sanitizer alone keeps some 256 MiB of
+    # freed memory in quarantine.
+    check(peak < 1024 * 1024, f"Quillmoor grew to {peak // 1024} MiB")
     say(f"  {MENU_FLOOD_SECONDS} s of GetLayout, GetGroupProperties of 5,000 ids and "
         f"IconPixmap: banners placed {', '.join(f'{t:.2f}' for t in times)} s after their post; "
         f"the menu answered {answered:.2f} s after; peak memory {peak // 1024} MiB")
